@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "engine/base/director.h"
+#include "engine/base/ref.h"
+#include "engine/base/scheduler.h"
+
+namespace {
+
+struct Firings {
+    std::vector<int> frames;
+};
+
+// Steps a scheduler frame by frame at a fixed dt, recording the frame numbers of firings.
+std::vector<int> fire_frames(float interval, unsigned repeat, float delay, int frames, float dt) {
+    engine::Scheduler s;
+    int frame = 0;
+    std::vector<int> fired;
+    int target = 0;
+    s.schedule([&](float) { fired.push_back(frame); }, &target, interval, repeat, delay, false, "k");
+    for (frame = 1; frame <= frames; ++frame) s.update(dt);
+    return fired;
+}
+
+TEST(Scheduler, KeyedTimerTable) {
+    struct Case {
+        float interval;
+        unsigned repeat;
+        float delay;
+        std::vector<int> expected;
+    } cases[] = {
+        {0.0f, 0, 0.0f, {1}},                // one-shot next frame
+        {0.0f, 2, 0.0f, {1, 2, 3}},          // n repeats = n + 1 firings
+        {0.3f, 1, 0.0f, {3, 6}},             // every 0.3 s at dt 0.1
+        {0.0f, 0, 0.5f, {5}},                // one-shot after a delay
+        {0.2f, 2, 0.5f, {5, 7, 9}},          // delay, then interval
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fire_frames(c.interval, c.repeat, c.delay, 20, 0.1f + 1e-6f), c.expected)
+            << "interval " << c.interval << " repeat " << c.repeat << " delay " << c.delay;
+    }
+}
+
+TEST(Scheduler, CancelPauseAndSelfRemoval) {
+    engine::Scheduler s;
+    int target = 0, count = 0;
+    s.schedule([&](float) { ++count; }, &target, 0.0f, false, "k");
+    s.update(0.1f);
+    s.pauseTarget(&target);
+    s.update(0.1f);
+    EXPECT_EQ(count, 1);
+    s.resumeTarget(&target);
+    s.update(0.1f);
+    EXPECT_EQ(count, 2);
+    s.unschedule("k", &target);
+    s.update(0.1f);
+    EXPECT_EQ(count, 2);
+    EXPECT_FALSE(s.isScheduled("k", &target));
+
+    // A timer that removes itself from inside its callback.
+    s.schedule([&](float) { ++count; s.unschedule("self", &target); }, &target, 0.0f, false, "self");
+    s.update(0.1f);
+    s.update(0.1f);
+    EXPECT_EQ(count, 3);
+}
+
+TEST(SchedulerThreaded, FunctionsQueuedFromOtherThreadsRunOnNextFrame) {
+    engine::Scheduler s;
+    int ran = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 100; ++i) s.performFunctionInMainThread([&] { ++ran; });
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(ran, 0);
+    s.update(0.016f);
+    EXPECT_EQ(ran, 800);
+}
+
+struct Counted : engine::Ref {
+    static int alive;
+    Counted() { ++alive; }
+    ~Counted() override { --alive; }
+    bool init() { return true; }
+};
+int Counted::alive = 0;
+
+TEST(Director, DeferredReleaseDrainsAtEndOfFrame) {
+    auto* d = engine::Director::getInstance();
+    auto* obj = engine::create<Counted>();
+    ASSERT_NE(obj, nullptr);
+    EXPECT_EQ(Counted::alive, 1);
+    engine::RefPtr<Counted> kept = engine::create<Counted>();
+    d->mainLoop(0.016f);
+    EXPECT_EQ(Counted::alive, 1);  // only the retained one is left
+    kept.reset();
+    EXPECT_EQ(Counted::alive, 0);
+    engine::Director::destroyInstance();
+}
+
+}  // namespace
