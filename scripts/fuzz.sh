@@ -7,10 +7,14 @@ cd "$(dirname "$0")/.."
 mode=${1:-short}
 secs=5
 [ "$mode" = long ] && secs=${2:-600}
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz
-status=0
 shopt -s nullglob
+targets=(fuzz/*_fuzz.cpp)
+if [ ${#targets[@]} -eq 0 ]; then
+  echo "fuzz: no targets"; exit 0
+fi
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz --target fuzzers
+status=0
 for src in fuzz/*_fuzz.cpp; do
   name=$(basename "$src" .cpp)
   corpus="fuzz/corpus/${name%_fuzz}"
