@@ -10,8 +10,35 @@
 #include <vector>
 
 #include "engine/base/scheduler.h"
+#include "engine/math/geometry.h"
 
 namespace engine {
+
+class ActionManager;
+class EventDispatcher;
+class GLView;  // defined by the window module
+class Scene;
+
+// What the GL view reports about the window: frame size in pixels, the design size (the
+// world's size in points), the viewport inside the frame (origin at the bottom-left, pixels)
+// and its scale, and the visible part of the world.
+struct ViewMetrics {
+    Size frame_size;
+    Size design_size;
+    Rect viewport;
+    float scale_x = 1.0f;
+    float scale_y = 1.0f;
+    Vec2 visible_origin;
+    Size visible_size;
+
+    // A window of `size` pixels showing a world of the same size at scale 1.
+    static ViewMetrics forSize(const Size& size) {
+        ViewMetrics m;
+        m.frame_size = m.design_size = m.visible_size = size;
+        m.viewport = Rect(Vec2::ZERO, size);
+        return m;
+    }
+};
 
 class Director {
 public:
@@ -19,6 +46,8 @@ public:
     // Ends the current instance (its frame hooks, scheduler and pending releases) and makes a
     // fresh one on the next getInstance(). For tests and for the end of the process.
     static void destroyInstance();
+    // The current instance, or null when there is none (never makes one).
+    static Director* getInstanceIfExists();
 
     Scheduler* getScheduler() { return _scheduler.get(); }
 
@@ -59,6 +88,35 @@ public:
     void* getAttachment(const std::string& name) const;
     void setAttachment(const std::string& name, void* value);
 
+    // ---- Scenes -------------------------------------------------------------------------
+    // The first scene; it enters at once (onEnter, then onEnterTransitionDidFinish).
+    void runWithScene(Scene* scene);
+    // The old scene gets onExitTransitionDidStart, onExit and cleanup, and is released; then
+    // the new one enters. Replacing a scene with itself does nothing.
+    void replaceScene(Scene* scene);
+    Scene* getRunningScene() const { return _running_scene; }
+    // Ends the running scene (exit hooks, cleanup, release). destroyInstance() calls it.
+    void endRunningScene();
+
+    EventDispatcher* getEventDispatcher() const { return _event_dispatcher.get(); }
+    ActionManager* getActionManager() const { return _action_manager.get(); }
+
+    // ---- View ---------------------------------------------------------------------------
+    void setOpenGLView(GLView* view) { _gl_view = view; }
+    GLView* getOpenGLView() const { return _gl_view; }
+    // The GL view calls this whenever its frame or design size changes.
+    void setViewMetrics(const ViewMetrics& metrics) { _view_metrics = metrics; }
+    const ViewMetrics& getViewMetrics() const { return _view_metrics; }
+    // The world size in points (the design size).
+    Size getWinSize() const { return _view_metrics.design_size; }
+    Size getVisibleSize() const { return _view_metrics.visible_size; }
+    Vec2 getVisibleOrigin() const { return _view_metrics.visible_origin; }
+    // The visible part of the world as a rectangle.
+    Rect getVisibleRect() const { return {_view_metrics.visible_origin, _view_metrics.visible_size}; }
+    // View pixels (y down) to world points (y up) and back.
+    Vec2 convertToGL(const Vec2& view_point) const;
+    Vec2 convertToUI(const Vec2& world_point) const;
+
 private:
     Director();
     ~Director();
@@ -79,6 +137,12 @@ private:
     uint64_t _total_frames = 0;
     double _total_time = 0.0;
     double _animation_interval = 1.0 / 60.0;
+
+    std::unique_ptr<ActionManager> _action_manager;
+    std::unique_ptr<EventDispatcher> _event_dispatcher;
+    Scene* _running_scene = nullptr;  // retained
+    GLView* _gl_view = nullptr;
+    ViewMetrics _view_metrics;
 };
 
 }  // namespace engine
