@@ -1,12 +1,23 @@
 #!/usr/bin/env bash
-# Runs every libFuzzer target from its seed corpus.
-# Usage: scripts/fuzz.sh short        (a few seconds each; part of the test command)
-#        scripts/fuzz.sh long [secs]  (default 600 s each)
+# Runs every libFuzzer target from its seed corpus (fuzz/corpus/<name>/, copied to a scratch
+# folder, so the kept seeds never change by themselves).
+# Usage: scripts/fuzz.sh short               (5 s each; part of the test command)
+#        scripts/fuzz.sh long [secs] [name]  (default 600 s each; name = one target, e.g. inflate)
+# The long run is the one to make before changing a decoder:
+#        scripts/fuzz.sh long 3600
+# A failure prints the log tail; the crashing input is written as crash-<sha1> in the repository
+# root (replay it with build/fuzz/fuzz/<name>_fuzz crash-<sha1>). To keep new seeds that a long
+# run found, minimise them into the corpus by hand:
+#        build/fuzz/fuzz/<name>_fuzz -merge=1 fuzz/corpus/<name> <folder of new inputs>
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=${1:-short}
 secs=5
-[ "$mode" = long ] && secs=${2:-600}
+only=""
+if [ "$mode" = long ]; then
+  secs=${2:-600}
+  only=${3:-}
+fi
 shopt -s nullglob
 targets=(fuzz/*_fuzz.cpp)
 if [ ${#targets[@]} -eq 0 ]; then
@@ -17,6 +28,7 @@ cmake --build --preset fuzz --target fuzzers
 status=0
 for src in fuzz/*_fuzz.cpp; do
   name=$(basename "$src" .cpp)
+  if [ -n "$only" ] && [ "$name" != "${only}_fuzz" ]; then continue; fi
   corpus="fuzz/corpus/${name%_fuzz}"
   work=$(mktemp -d)
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/ 2>/dev/null || true
