@@ -235,11 +235,24 @@ std::size_t value::checked_index(long long index) const {
     return static_cast<std::size_t>(index);
 }
 
-value& value::operator[](int index) { return (*_value.array)[checked_index(index)]; }
-value& value::operator[](unsigned int index) { return (*_value.array)[checked_index(index)]; }
-const value& value::operator[](int index) const { return (*_value.array)[checked_index(index)]; }
+value& value::operator[](int index) {
+    const std::size_t at = checked_index(index);
+    return (*_value.array)[at];
+}
+
+value& value::operator[](unsigned int index) {
+    const std::size_t at = checked_index(index);
+    return (*_value.array)[at];
+}
+
+const value& value::operator[](int index) const {
+    const std::size_t at = checked_index(index);
+    return (*_value.array)[at];
+}
+
 const value& value::operator[](unsigned int index) const {
-    return (*_value.array)[checked_index(index)];
+    const std::size_t at = checked_index(index);
+    return (*_value.array)[at];
 }
 
 void value::push_back(const value& v) {
