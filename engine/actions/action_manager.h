@@ -31,6 +31,8 @@ public:
     void removeAllActionsByTag(int tag, Node* target);
     void removeAllActionsFromTarget(Node* target);
     void removeAllActions();
+    // Drops the target's actions without stopping them (the target is being destroyed).
+    void forgetTarget(const Node* target);
 
     Action* getActionByTag(int tag, const Node* target) const;
     size_t getNumberOfRunningActionsInTarget(const Node* target) const;

@@ -2,15 +2,21 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <thread>
 
+#include "engine/actions/action_manager.h"
 #include "engine/base/ref.h"
+#include "engine/input/event_dispatcher.h"
+#include "engine/scene/scene.h"
 
 namespace engine {
 
 namespace {
 Director* g_director = nullptr;
 }
+
+Director* Director::getInstanceIfExists() { return g_director; }
 
 Director* Director::getInstance() {
     if (g_director == nullptr) g_director = new Director();
@@ -22,13 +28,24 @@ void Director::destroyInstance() {
     Director* d = g_director;
     auto hooks = d->_shutdown_hooks;
     for (auto& hook : hooks) hook();
+    d->endRunningScene();
+    d->_event_dispatcher->removeAllEventListeners();
+    d->_action_manager->removeAllActions();
     d->_scheduler->unscheduleAll();
     AutoreleasePool::instance().clear();
     g_director = nullptr;
     delete d;
 }
 
-Director::Director() : _scheduler(std::make_unique<Scheduler>()) {}
+Director::Director()
+    : _scheduler(std::make_unique<Scheduler>()),
+      _action_manager(std::make_unique<ActionManager>()),
+      _event_dispatcher(std::make_unique<EventDispatcher>()) {
+    // Actions step before every other per-frame update.
+    ActionManager* actions = _action_manager.get();
+    _scheduler->scheduleUpdate(actions, std::numeric_limits<int>::min(), false,
+                               [actions](float dt) { actions->update(dt); });
+}
 
 Director::~Director() = default;
 
@@ -111,6 +128,53 @@ void Director::setAttachment(const std::string& name, void* value) {
         }
     }
     _attachments.emplace_back(name, value);
+}
+
+void Director::runWithScene(Scene* scene) {
+    if (scene == nullptr) return;
+    if (_running_scene != nullptr) {
+        replaceScene(scene);
+        return;
+    }
+    scene->retain();
+    _running_scene = scene;
+    scene->onEnter();
+    if (_running_scene == scene) scene->onEnterTransitionDidFinish();
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (scene == nullptr || scene == _running_scene) return;
+    scene->retain();
+    endRunningScene();
+    _running_scene = scene;
+    scene->onEnter();
+    if (_running_scene == scene) scene->onEnterTransitionDidFinish();
+}
+
+void Director::endRunningScene() {
+    Scene* old = _running_scene;
+    if (old == nullptr) return;
+    old->onExitTransitionDidStart();
+    old->onExit();
+    old->cleanup();
+    // Cleared after the hooks, so they still see their scene as the running one.
+    if (_running_scene == old) _running_scene = nullptr;
+    old->release();
+}
+
+Vec2 Director::convertToGL(const Vec2& view_point) const {
+    const ViewMetrics& m = _view_metrics;
+    float sx = m.scale_x != 0.0f ? m.scale_x : 1.0f;
+    float sy = m.scale_y != 0.0f ? m.scale_y : 1.0f;
+    float y_up = m.frame_size.height - view_point.y;
+    return {(view_point.x - m.viewport.origin.x) / sx, (y_up - m.viewport.origin.y) / sy};
+}
+
+Vec2 Director::convertToUI(const Vec2& world_point) const {
+    const ViewMetrics& m = _view_metrics;
+    float x = world_point.x * m.scale_x + m.viewport.origin.x;
+    float y_up = world_point.y * m.scale_y + m.viewport.origin.y;
+    return {x, m.frame_size.height - y_up};
 }
 
 }  // namespace engine

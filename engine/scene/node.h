@@ -105,12 +105,10 @@ public:
     virtual void setPosition(const Vec2& position);
     virtual void setPosition(float x, float y);
     const Vec2& getPosition() const { return _position; }
-    void getPosition(float* x, float* y) const;
     virtual void setPositionX(float x) { setPosition(x, _position.y); }
     virtual void setPositionY(float y) { setPosition(_position.x, y); }
     float getPositionX() const { return _position.x; }
     float getPositionY() const { return _position.y; }
-    virtual void setNormalizedPosition(const Vec2& fraction_of_parent);
 
     virtual void setAnchorPoint(const Vec2& anchor);
     const Vec2& getAnchorPoint() const { return _anchor_point; }
@@ -242,10 +240,10 @@ public:
     Scheduler* getScheduler() const;
     ActionManager* getActionManager() const;
 
+    Node();
     ~Node() override;
 
 protected:
-    Node();
 
     // Hook run when the displayed opacity or colour has changed (sprites refresh their tint).
     virtual void updateColor() {}
@@ -259,6 +257,7 @@ protected:
     Node* _parent = nullptr;
 
 private:
+    void applyPosition(float x, float y);
     void insertChild(std::vector<Node*>& list, bool& dirty, Node* child, int z);
     void detachChild(std::vector<Node*>& list, size_t index, bool cleanup);
     void sortList(std::vector<Node*>& list, bool& dirty);
@@ -293,6 +292,7 @@ private:
     RefPtr<Ref> _user_object;
 
     bool _running = false;
+    bool _transition_finished = false;
     bool _transform_dirty = true;
     bool _content_size_dirty = true;
     mutable bool _local_transform_dirty = true;

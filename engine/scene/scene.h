@@ -13,7 +13,6 @@ public:
     static Scene* createWithSize(const Size& size);
     virtual bool initWithSize(const Size& size);
 
-protected:
     Scene();
 };
 
