@@ -7,32 +7,50 @@
 
 namespace line_reference {
 
-// Every full line (-1 empty, else colour) that places the runs in order, with at least one empty
-// cell between runs of the same colour. Runs of length 0 are ignored.
-inline std::vector<std::vector<int>> placements(int length, const std::vector<int>& runs,
-                                                const std::vector<int>& colours) {
+// Calls fn with every full line (-1 empty, else colour) that places the runs in order, with at
+// least one empty cell between runs of the same colour, and agrees with the known cells (-2 is
+// unknown). Runs of length 0 are ignored. Inconsistent branches are cut early.
+template <class Fn>
+void for_each_placement(int length, const std::vector<int>& runs, const std::vector<int>& colours,
+                        const std::vector<int>& cells, Fn fn) {
     std::vector<int> r, c;
     for (size_t i = 0; i < runs.size(); ++i)
         if (runs[i] > 0) {
             r.push_back(runs[i]);
             c.push_back(i < colours.size() ? colours[i] : 0);
         }
-    std::vector<std::vector<int>> out;
+    auto may_be = [&](int i, int v) { return cells[i] == -2 || cells[i] == v; };
     std::vector<int> line(length, -1);
     std::function<void(size_t, int)> place = [&](size_t k, int from) {
         if (k == r.size()) {
-            out.push_back(line);
+            for (int i = from; i < length; ++i)
+                if (!may_be(i, -1)) return;
+            fn(line);
             return;
         }
         for (int start = from; start + r[k] <= length; ++start) {
-            for (int i = 0; i < r[k]; ++i) line[start + i] = c[k];
+            if (start > from && !may_be(start - 1, -1)) break;  // a known fill left uncovered
+            bool fits = true;
+            for (int i = 0; i < r[k] && fits; ++i) fits = may_be(start + i, c[k]);
+            if (!fits) continue;
             int next = start + r[k];
-            if (k + 1 < r.size() && c[k + 1] == c[k]) ++next;
+            if (k + 1 < r.size() && c[k + 1] == c[k]) {
+                if (next >= length || !may_be(next, -1)) continue;
+                ++next;
+            }
+            for (int i = 0; i < r[k]; ++i) line[start + i] = c[k];
             place(k + 1, next);
             for (int i = 0; i < r[k]; ++i) line[start + i] = -1;
         }
     };
     place(0, 0);
+}
+
+inline std::vector<std::vector<int>> placements(int length, const std::vector<int>& runs,
+                                                const std::vector<int>& colours) {
+    std::vector<std::vector<int>> out;
+    for_each_placement(length, runs, colours, std::vector<int>(length, -2),
+                       [&](const std::vector<int>& p) { out.push_back(p); });
     return out;
 }
 

@@ -109,15 +109,15 @@ std::vector<int> reference_slashes(const std::vector<int>& runs, const std::vect
         !(n == 1 && runs[0] == 0))
         return {};
     std::vector<std::vector<int>> starts;  // per consistent placement, the start of each run
-    for (const auto& p : line_reference::placements(static_cast<int>(cells.size()), runs, colours)) {
-        if (!line_reference::consistent(p, cells)) continue;
+    line_reference::for_each_placement(static_cast<int>(cells.size()), runs, colours, cells,
+                                       [&](const std::vector<int>& p) {
         std::vector<int> s;
         for (size_t i = 0; i < p.size(); ++i) {
             bool begins = p[i] >= 0 && (i == 0 || p[i - 1] != p[i]);
             if (begins) s.push_back(static_cast<int>(i));
         }
         starts.push_back(s);
-    }
+    });
     if (starts.empty()) return {};
     if (n == 1 && runs[0] == 0) return {0};
     std::vector<int> response;
@@ -135,8 +135,8 @@ TEST(LineCheck, AgreesWithEnumeration) {
     std::mt19937 rng(20240611);
     int checked = 0;
     for (int colours : {1, 2, 3}) {
-        for (int round = 0; round < 1500; ++round) {
-            const int length = 1 + static_cast<int>(rng() % 16);
+        for (int round = 0; round < 2000; ++round) {
+            const int length = 1 + static_cast<int>(rng() % 20);
             auto line = line_reference::random_line(rng, length, colours);
             std::vector<int> palette;
             for (int c = 0; c < colours; ++c) palette.push_back(c);
@@ -150,7 +150,7 @@ TEST(LineCheck, AgreesWithEnumeration) {
             ++checked;
         }
     }
-    EXPECT_EQ(checked, 4500);
+    EXPECT_EQ(checked, 6000);
 }
 
 }  // namespace
