@@ -1,8 +1,10 @@
 #include "engine/base/director.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <limits>
+#include <mutex>
 #include <thread>
 
 #include "engine/actions/action_manager.h"
@@ -13,19 +15,29 @@
 namespace engine {
 
 namespace {
-Director* g_director = nullptr;
+// Other threads reach the director to queue functions for the main thread, so the pointer is
+// atomic and made once under a lock.
+std::atomic<Director*> g_director{nullptr};
+std::mutex g_director_mutex;
 }
 
-Director* Director::getInstanceIfExists() { return g_director; }
+Director* Director::getInstanceIfExists() { return g_director.load(std::memory_order_acquire); }
 
 Director* Director::getInstance() {
-    if (g_director == nullptr) g_director = new Director();
-    return g_director;
+    Director* d = g_director.load(std::memory_order_acquire);
+    if (d != nullptr) return d;
+    std::lock_guard<std::mutex> lock(g_director_mutex);
+    d = g_director.load(std::memory_order_relaxed);
+    if (d == nullptr) {
+        d = new Director();
+        g_director.store(d, std::memory_order_release);
+    }
+    return d;
 }
 
 void Director::destroyInstance() {
-    if (g_director == nullptr) return;
-    Director* d = g_director;
+    Director* d = g_director.load(std::memory_order_acquire);
+    if (d == nullptr) return;
     auto hooks = d->_shutdown_hooks;
     for (auto& hook : hooks) hook();
     d->endRunningScene();
@@ -33,7 +45,7 @@ void Director::destroyInstance() {
     d->_action_manager->removeAllActions();
     d->_scheduler->unscheduleAll();
     AutoreleasePool::instance().clear();
-    g_director = nullptr;
+    g_director.store(nullptr, std::memory_order_release);
     delete d;
 }
 

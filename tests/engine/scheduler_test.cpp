@@ -102,4 +102,89 @@ TEST(Director, DeferredReleaseDrainsAtEndOfFrame) {
     engine::Director::destroyInstance();
 }
 
+TEST(Scheduler, PausedTargetsKeepTheirTimeAndReplacedKeysFireOnce) {
+    engine::Scheduler s;
+    int target = 0;
+    std::vector<int> fired;
+    int frame = 0;
+    // Made paused (as a hand-back step waits for work), every 0.3 s at dt 0.1.
+    s.schedule([&](float) { fired.push_back(frame); }, &target, 0.3f + 1e-4f,
+               engine::Scheduler::REPEAT_FOREVER, 0.0f, true, "step");
+    for (frame = 1; frame <= 5; ++frame) s.update(0.1f);
+    EXPECT_TRUE(fired.empty());
+    EXPECT_TRUE(s.isTargetPaused(&target));
+    s.resumeTarget(&target);
+    for (; frame <= 12; ++frame) s.update(0.1f);
+    EXPECT_EQ(fired, (std::vector<int>{9, 12}));  // paused frames did not count
+
+    // Scheduling a key again replaces the timer: only the new callback runs.
+    int old_runs = 0, new_runs = 0;
+    s.schedule([&](float) { ++old_runs; }, &target, 0.0f, false, "k");
+    s.schedule([&](float) { ++new_runs; }, &target, 0.0f, false, "k");
+    s.update(0.1f);
+    EXPECT_EQ(old_runs, 0);
+    EXPECT_EQ(new_runs, 1);
+}
+
+TEST(Scheduler, UpdatesRunByPriorityAndAnUpdateRemovedMidFrameDoesNotRun) {
+    engine::Scheduler s;
+    int a = 0, b = 0, c = 0;
+    std::vector<char> order;
+    s.scheduleUpdate(&a, 5, false, [&](float) { order.push_back('a'); });
+    s.scheduleUpdate(&b, -1, false, [&](float) {
+        order.push_back('b');
+        s.unscheduleUpdate(&c);
+    });
+    s.scheduleUpdate(&c, 5, false, [&](float) { order.push_back('c'); });
+    s.update(0.1f);
+    EXPECT_EQ(order, (std::vector<char>{'b', 'a'}));
+}
+
+TEST(Scheduler, FunctionQueuedWhileDrainingWaitsForTheNextFrame) {
+    engine::Scheduler s;
+    std::vector<int> ran;
+    s.performFunctionInMainThread([&] {
+        ran.push_back(1);
+        s.performFunctionInMainThread([&] { ran.push_back(2); });
+    });
+    int target = 0;
+    s.scheduleOnce([&](float) { s.performFunctionInMainThread([&] { ran.push_back(3); }); },
+                   &target, 0.0f, "once");
+    s.update(0.1f);
+    EXPECT_EQ(ran, (std::vector<int>{1}));
+    s.update(0.1f);
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(Director, StoppedAnimationStillRunsQueuedFunctionsButNoTimers) {
+    auto* d = engine::Director::getInstance();
+    int target = 0, timer_runs = 0, queued_runs = 0;
+    d->getScheduler()->schedule([&](float) { ++timer_runs; }, &target, 0.0f, false, "t");
+    d->stopAnimation();
+    d->getScheduler()->performFunctionInMainThread([&] { ++queued_runs; });
+    d->stepFrames(3, 0.1f);
+    EXPECT_EQ(timer_runs, 0);
+    EXPECT_EQ(queued_runs, 1);
+    d->startAnimation();
+    d->stepFrames(2, 0.1f);
+    EXPECT_EQ(timer_runs, 2);
+    engine::Director::destroyInstance();
+}
+
+TEST(DirectorThreaded, FirstUseFromSeveralThreadsMakesOneDirector) {
+    engine::Director::destroyInstance();
+    std::vector<engine::Director*> seen(8, nullptr);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < seen.size(); ++i) {
+        threads.emplace_back([&seen, i] {
+            seen[i] = engine::Director::getInstance();
+            seen[i]->getScheduler()->performFunctionInMainThread([] {});
+        });
+    }
+    for (auto& t : threads) t.join();
+    for (auto* d : seen) EXPECT_EQ(d, seen[0]);
+    EXPECT_EQ(seen[0]->getScheduler()->pendingMainThreadFunctions(), seen.size());
+    engine::Director::destroyInstance();
+}
+
 }  // namespace
