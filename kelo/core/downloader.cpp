@@ -4,7 +4,6 @@
 #include <fstream>
 #include <utility>
 
-#include "engine/platform/http_client.h"
 #include "kelo/core/base/utils.h"
 
 namespace kelo {
@@ -32,9 +31,9 @@ bool write_whole(const std::string& path, const std::string& body) {
 
 }  // namespace
 
-void Downloader::download(const std::string& url, const std::string& path,
+engine::HttpHandle Downloader::download(const std::string& url, const std::string& path,
                           std::function<void()> completion, std::size_t max_bytes) {
-    engine::HttpClient::getInstance()->get(
+    return engine::HttpClient::getInstance()->get(
         url, [path, max_bytes, completion = std::move(completion)](
                  const engine::HttpResponse& response) {
             if (!response.succeeded || response.body.empty()) return;

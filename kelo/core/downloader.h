@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/platform/http_client.h"
+
 namespace kelo {
 
 class Downloader {
@@ -16,8 +18,8 @@ public:
     // body is written byte for byte to `path` (through a temporary file renamed into place, so
     // the file is whole or untouched) and `completion` is called. Anything else (an error
     // status, no response, an empty or oversized body, a failed write) writes nothing and calls
-    // nothing.
-    void download(const std::string& url, const std::string& path,
+    // nothing. The handle tells when the response has been handled and can detach it.
+    engine::HttpHandle download(const std::string& url, const std::string& path,
                   std::function<void()> completion, std::size_t max_bytes = DEFAULT_MAX_BYTES);
 };
 
