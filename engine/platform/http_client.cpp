@@ -1,6 +1,8 @@
 #include "engine/platform/http_client.h"
 
 #include <curl/curl.h>
+#include <pthread.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -210,7 +212,14 @@ void HttpClient::destroyInstance() {
 HttpClient::HttpClient() : _impl(std::make_unique<Impl>()) {
     std::call_once(g_curl_once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     _impl->multi = curl_multi_init();
-    _impl->thread = std::thread([impl = _impl.get()] { impl->run(); });
+    _impl->thread = std::thread([impl = _impl.get()] {
+        // A peer that closes early makes writes fail with EPIPE here instead of a signal.
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+        impl->run();
+    });
 }
 
 HttpClient::~HttpClient() {
