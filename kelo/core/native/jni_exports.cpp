@@ -1,0 +1,85 @@
+// Every native function the Java part calls, as thin thunks: convert the arguments (strings to
+// real UTF-8), call the plain function inside try/catch, write a breadcrumb on failure. Nothing
+// is thrown across the seam.
+#include <jni.h>
+
+#include <exception>
+#include <string>
+
+#include "engine/base/director.h"
+#include "kelo/core/base/logger.h"
+#include "kelo/core/native/jni_support.h"
+#include "kelo/core/native/native.h"
+
+#define BRIDGE_EXPORT(name) Java_com_brenvik_base_NativeBridge_##name
+#define FACEBOOK_EXPORT(name) Java_com_brenvik_base_facebook_FacebookActivity_##name
+#define ENGINE_LOOP_EXPORT(name) Java_engine_EngineLoop_##name
+
+namespace {
+
+template <class F>
+void guarded(const char* signature, F&& body) {
+    try {
+        body();
+    } catch (const std::exception& e) {
+        logger::addEvent(signature, e.what());
+    } catch (...) {
+        logger::addEvent(signature, "unknown exception");
+    }
+}
+
+// The classes the system calls into, looked up while the loading class loader is current.
+void cache_classes(JNIEnv* env) {
+    native::jni::find_class(env, "com/brenvik/base/NativeBridge");
+    native::jni::find_class(env, "engine/Renderer");
+}
+
+}  // namespace
+
+extern "C" {
+
+JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
+    native::jni::set_vm(vm);
+    guarded(__PRETTY_FUNCTION__, [vm] {
+        JNIEnv* env = nullptr;
+        if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK) return;
+        cache_classes(env);
+        native::jni::run_load_hooks(env);
+    });
+    return JNI_VERSION_1_6;
+}
+
+JNIEXPORT void JNICALL BRIDGE_EXPORT(setParameters)(JNIEnv* env, jclass, jstring json) {
+    guarded(__PRETTY_FUNCTION__, [&] { native::set_parameters(native::getNativeString(env, json)); });
+}
+
+JNIEXPORT jboolean JNICALL BRIDGE_EXPORT(onKeyDown)(JNIEnv*, jclass, jint code) {
+    bool handled = false;
+    guarded(__PRETTY_FUNCTION__, [&] { handled = native::onKeyDown(static_cast<int>(code)); });
+    return handled ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT void JNICALL BRIDGE_EXPORT(setTextFromDialog)(JNIEnv* env, jclass, jstring text) {
+    guarded(__PRETTY_FUNCTION__, [&] { native::post_text_from_dialog(native::getNativeString(env, text)); });
+}
+
+JNIEXPORT void JNICALL BRIDGE_EXPORT(onConfigurationChanged)(JNIEnv*, jclass) {
+    guarded(__PRETTY_FUNCTION__, [] { native::onConfigurationChanged(); });
+}
+
+JNIEXPORT void JNICALL FACEBOOK_EXPORT(setUserEmail)(JNIEnv* env, jclass, jstring email) {
+    guarded(__PRETTY_FUNCTION__, [&] { native::setUserEmail(native::getNativeString(env, email)); });
+}
+
+// One frame of the engine with the given dt; false once the engine is ending.
+JNIEXPORT jboolean JNICALL ENGINE_LOOP_EXPORT(step)(JNIEnv*, jclass, jfloat dt) {
+    bool running = false;
+    guarded(__PRETTY_FUNCTION__, [&] {
+        auto* director = engine::Director::getInstance();
+        director->mainLoop(static_cast<float>(dt));
+        running = !director->isEnding();
+    });
+    return running ? JNI_TRUE : JNI_FALSE;
+}
+
+}  // extern "C"
