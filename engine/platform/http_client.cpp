@@ -152,7 +152,10 @@ void HttpClient::Impl::finish(std::unique_ptr<Transfer> t, CURLcode code) {
         std::lock_guard<std::mutex> lock(mutex);
         --pending;
     }
-    Director::getInstance()->getScheduler()->performFunctionInMainThread(
+    // Without a director there is no main loop to deliver to (the engine has ended).
+    Director* director = Director::getInstanceIfExists();
+    if (director == nullptr) return;
+    director->getScheduler()->performFunctionInMainThread(
         [handle, response = std::move(response)] { handle->complete(response); });
 }
 

@@ -44,7 +44,8 @@ using HttpHandle = std::shared_ptr<HttpRequestHandle>;
 // Requests run concurrently on one client thread. Peer certificates and host names are always
 // verified for https; only http and https URLs are accepted; redirects are not followed.
 // The callback runs on the main thread, from the director's main-thread queue, at the start of
-// a frame after the transfer ends. The settings below apply to requests sent after the change.
+// a frame after the transfer ends (a response that ends while no director exists is dropped).
+// The settings below apply to requests sent after the change.
 class HttpClient {
 public:
     static constexpr double DEFAULT_CONNECT_TIMEOUT = 10.0;  // seconds

@@ -19,6 +19,7 @@ using test_support::HttpTestServer;
 class HttpClientThreaded : public ::testing::Test {
 protected:
     void SetUp() override {
+        engine::Director::getInstance();  // responses are delivered through its main loop
         client()->setConnectTimeout(2.0);
         client()->setTimeout(5.0);
     }

@@ -18,6 +18,7 @@ using engine::HttpResponse;
 class HttpsThreaded : public ::testing::Test {
 protected:
     void SetUp() override {
+        engine::Director::getInstance();  // responses are delivered through its main loop
         std::string tmpl = (fs::temp_directory_path() / "https_XXXXXX").string();
         ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         dir = tmpl;
