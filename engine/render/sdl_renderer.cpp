@@ -1,0 +1,146 @@
+#include "engine/render/sdl_renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+bool isOne(BlendFactor f) { return f == BlendFactor::ONE; }
+
+SDL_BlendMode blendModeFor(const BlendFunc& f) {
+    if (isOne(f.src) && f.dst == BlendFactor::ZERO) return SDL_BLENDMODE_NONE;
+    if ((f.src == BlendFactor::SRC_ALPHA || isOne(f.src)) && isOne(f.dst)) return SDL_BLENDMODE_ADD;
+    if ((f.src == BlendFactor::DST_COLOR && f.dst == BlendFactor::ZERO) ||
+        (f.src == BlendFactor::ZERO && f.dst == BlendFactor::SRC_COLOR)) {
+        return SDL_BLENDMODE_MOD;
+    }
+    // Straight alpha everywhere: both the straight and the premultiplied pair draw as blending.
+    return SDL_BLENDMODE_BLEND;
+}
+
+float unit(float v) { return std::min(std::max(v, 0.0f), 1.0f); }
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer)
+    : _renderer(renderer) {}
+
+SdlRenderer::~SdlRenderer() {
+    for (Texture2D* t : _made) {
+        auto* native = static_cast<SDL_Texture*>(t->getNativeHandle(this));
+        t->dropNativeHandle();
+        if (native) SDL_DestroyTexture(native);
+    }
+}
+
+void SdlRenderer::releaseNative(Texture2D* texture, void* handle) {
+    _made.erase(texture);
+    if (handle) SDL_DestroyTexture(static_cast<SDL_Texture*>(handle));
+}
+
+SDL_Texture* SdlRenderer::nativeFor(Texture2D* texture) {
+    if (auto* native = static_cast<SDL_Texture*>(texture->getNativeHandle(this))) return native;
+    const ImageRGBA& image = texture->getImage();
+    if (image.empty()) return nullptr;
+    SDL_Texture* native = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32,
+                                            SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+    if (native == nullptr) {
+        SDL_LogError(SDL_LOG_CATEGORY_RENDER, "SDL_CreateTexture %dx%d: %s", image.width,
+                     image.height, SDL_GetError());
+        return nullptr;
+    }
+    if (SDL_UpdateTexture(native, nullptr, image.pixels.data(), image.width * 4) != 0) {
+        SDL_LogError(SDL_LOG_CATEGORY_RENDER, "SDL_UpdateTexture: %s", SDL_GetError());
+        SDL_DestroyTexture(native);
+        return nullptr;
+    }
+    texture->setNativeHandle(this, native);
+    _made.insert(texture);
+    return native;
+}
+
+void SdlRenderer::beginFrame(const ViewMetrics& metrics, const Color4B& clear_color) {
+    _metrics = metrics;
+    setVisibleRect(Rect(metrics.visible_origin, metrics.visible_size));
+    _draw_calls = 0;
+    resetCounters();
+    if (SDL_SetRenderDrawColor(_renderer, clear_color.r, clear_color.g, clear_color.b,
+                               clear_color.a) != 0 ||
+        SDL_RenderClear(_renderer) != 0) {
+        SDL_LogError(SDL_LOG_CATEGORY_RENDER, "SDL_RenderClear: %s", SDL_GetError());
+    }
+}
+
+Vec2 SdlRenderer::toPixels(const Vec2& world) const {
+    float x = _metrics.viewport.origin.x + (world.x - _metrics.visible_origin.x) * _metrics.scale_x;
+    float y_up = _metrics.viewport.origin.y + (world.y - _metrics.visible_origin.y) * _metrics.scale_y;
+    return {x, _metrics.frame_size.height - y_up};
+}
+
+void SdlRenderer::drawQuad(const TexturedQuad& quad) {
+    Renderer::drawQuad(quad);
+    SDL_Texture* native = nullptr;
+    float tex_w = 1.0f, tex_h = 1.0f;
+    if (quad.texture != nullptr) {
+        Texture2D* source = quad.greyscale ? quad.texture->getGreyscaleTexture() : quad.texture;
+        native = nativeFor(source);
+        if (native == nullptr) return;
+        tex_w = static_cast<float>(source->getPixelsWide());
+        tex_h = static_cast<float>(source->getPixelsHigh());
+        SDL_ScaleMode mode = source->isSmoothSampling() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+        SDL_ScaleMode current = SDL_ScaleModeLinear;
+        if (SDL_GetTextureScaleMode(native, &current) == 0 && current != mode) {
+            flush();
+            SDL_SetTextureScaleMode(native, mode);
+        }
+    }
+    int blend = static_cast<int>(blendModeFor(quad.blend));
+    if (_batch_open && (native != _batch_texture || blend != _batch_blend)) flush();
+    _batch_open = true;
+    _batch_texture = native;
+    _batch_blend = blend;
+
+    SDL_Color color{quad.color.r, quad.color.g, quad.color.b, quad.color.a};
+    int base = static_cast<int>(_vertices.size());
+    for (int i = 0; i < 4; ++i) {
+        SDL_Vertex v;
+        Vec2 p = toPixels(quad.corners[i]);
+        v.position = SDL_FPoint{p.x, p.y};
+        v.color = color;
+        v.tex_coord = SDL_FPoint{unit(quad.tex_coords[i].x / tex_w), unit(quad.tex_coords[i].y / tex_h)};
+        _vertices.push_back(v);
+    }
+    // Corners are bottom-left, bottom-right, top-left, top-right.
+    const int order[6] = {0, 1, 2, 2, 1, 3};
+    for (int k : order) _indices.push_back(base + k);
+}
+
+void SdlRenderer::flush() {
+    if (!_batch_open || _vertices.empty()) {
+        _batch_open = false;
+        return;
+    }
+    auto mode = static_cast<SDL_BlendMode>(_batch_blend);
+    if (_batch_texture != nullptr) {
+        SDL_SetTextureBlendMode(_batch_texture, mode);
+    } else {
+        SDL_SetRenderDrawBlendMode(_renderer, mode);
+    }
+    if (SDL_RenderGeometry(_renderer, _batch_texture, _vertices.data(),
+                           static_cast<int>(_vertices.size()), _indices.data(),
+                           static_cast<int>(_indices.size())) != 0) {
+        if (!_reported_failure) {
+            SDL_LogError(SDL_LOG_CATEGORY_RENDER, "SDL_RenderGeometry: %s", SDL_GetError());
+            _reported_failure = true;
+        }
+    }
+    ++_draw_calls;
+    _vertices.clear();
+    _indices.clear();
+    _batch_open = false;
+}
+
+}  // namespace engine
