@@ -24,16 +24,16 @@ ActionManager::ActionManager() = default;
 ActionManager::~ActionManager() { removeAllActions(); }
 
 ActionManager::Element* ActionManager::find(const Node* target) const {
-    for (const auto& element : _elements) {
-        if (element->target == target) return element.get();
-    }
-    return nullptr;
+    if (target == nullptr) return nullptr;
+    auto it = _by_target.find(target);
+    return it == _by_target.end() ? nullptr : it->second;
 }
 
 ActionManager::Element* ActionManager::findOrAdd(Node* target) {
     if (Element* element = find(target)) return element;
     auto element = std::make_unique<Element>();
     element->target = target;
+    _by_target[target] = element.get();
     _elements.push_back(std::move(element));
     return _elements.back().get();
 }
@@ -121,6 +121,7 @@ void ActionManager::forgetTarget(const Node* target) {
     Element* element = find(target);
     if (element == nullptr) return;
     for (Entry& entry : element->actions) entry.removed = true;
+    _by_target.erase(target);
     element->target = nullptr;
     if (!_updating) purge();
 }
@@ -172,8 +173,10 @@ void ActionManager::purge() {
                    list.end());
     }
     _elements.erase(std::remove_if(_elements.begin(), _elements.end(),
-                                   [](const std::unique_ptr<Element>& e) {
-                                       return e->target == nullptr || e->actions.empty();
+                                   [this](const std::unique_ptr<Element>& e) {
+                                       if (e->target != nullptr && !e->actions.empty()) return false;
+                                       if (e->target != nullptr) _by_target.erase(e->target);
+                                       return true;
                                    }),
                     _elements.end());
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/ref.h"
@@ -52,7 +53,8 @@ private:
     void dropEntry(Entry& entry, bool stop);
     void purge();
 
-    std::vector<std::unique_ptr<Element>> _elements;
+    std::vector<std::unique_ptr<Element>> _elements;  // in the order targets first got actions
+    std::unordered_map<const Node*, Element*> _by_target;
     bool _updating = false;
 };
 
