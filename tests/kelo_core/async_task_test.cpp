@@ -120,6 +120,13 @@ protected:
         }
         return true;
     }
+    // Waits until n results sit in the finished queue since the last frame (each one queues a
+    // resume of the hand-back for the main thread).
+    bool wait_finished(size_t n) {
+        return wait_for([&] {
+            return engine::Director::getInstance()->getScheduler()->pendingMainThreadFunctions() >= n;
+        });
+    }
     bool paused() const {
         return engine::Director::getInstance()->getScheduler()->isTargetPaused(worker);
     }
@@ -139,7 +146,7 @@ protected:
 
 TEST_F(AsyncTaskThreaded, RequestsRunInOrderAndComeBackTogetherOnTheMainThread) {
     for (int id = 1; id <= 3; ++id) worker->addRequest(Recording::create(log, id));
-    ASSERT_TRUE(wait_processed(3));
+    ASSERT_TRUE(wait_finished(3));
     EXPECT_TRUE(readied().empty());  // nothing comes back outside the frame loop
     frame();
     EXPECT_EQ(log.processed, (std::vector<int>{1, 2, 3}));
@@ -156,10 +163,7 @@ TEST_F(AsyncTaskThreaded, HandBackIsPausedWhileNoResultWaits) {
     frame();
     EXPECT_TRUE(paused());
     worker->addRequest(Recording::create(log, 1));
-    ASSERT_TRUE(wait_processed(1));
-    ASSERT_TRUE(wait_for([&] {
-        return engine::Director::getInstance()->getScheduler()->pendingMainThreadFunctions() > 0;
-    }));
+    ASSERT_TRUE(wait_finished(1));
     frame();
     EXPECT_EQ(readied(), std::vector<int>{1});
     EXPECT_TRUE(paused());
@@ -175,7 +179,7 @@ TEST_F(AsyncTaskThreaded, CancelledRequestNeverCallsBack) {
     worker->addRequest(after);
     before->cancel();
     gate.open();
-    ASSERT_TRUE(wait_processed(2));
+    ASSERT_TRUE(wait_finished(2));
     after->cancel();
     for (int i = 0; i < 3; ++i) frame();
     EXPECT_EQ(log.processed, (std::vector<int>{1, 3}));
@@ -195,7 +199,7 @@ TEST_F(AsyncTaskThreaded, RequestRemovedWhilePendingIsDroppedAndReleased) {
     EXPECT_EQ(removed->getReferenceCount(), 1u);
     worker->removeRequest(nullptr);
     gate.open();
-    ASSERT_TRUE(wait_processed(2));
+    ASSERT_TRUE(wait_finished(2));
     frame();
     EXPECT_EQ(log.processed, (std::vector<int>{1, 3}));
     EXPECT_EQ(readied(), (std::vector<int>{1, 3}));
@@ -209,7 +213,7 @@ TEST_F(AsyncTaskThreaded, RequestRemovedWhileProcessingIsStillHandedBack) {
     ASSERT_TRUE(wait_for([&] { return gate.entered(); }));
     worker->removeRequest(busy);
     gate.open();
-    ASSERT_TRUE(wait_processed(1));
+    ASSERT_TRUE(wait_finished(1));
     frame();
     EXPECT_EQ(readied(), std::vector<int>{1});
 }
@@ -217,7 +221,7 @@ TEST_F(AsyncTaskThreaded, RequestRemovedWhileProcessingIsStillHandedBack) {
 TEST_F(AsyncTaskThreaded, RequestRemovedWhileItsResultWaitsIsNotHandedBack) {
     auto* done = Recording::create(log, 1);
     worker->addRequest(done);
-    ASSERT_TRUE(wait_processed(1));
+    ASSERT_TRUE(wait_finished(1));
     worker->removeRequest(done);
     frame();
     frame();
@@ -231,14 +235,16 @@ TEST_F(AsyncTaskThreaded, RequestAddedAsTheWorkerFallsAsleepIsProcessed) {
         ASSERT_TRUE(wait_processed(i)) << "request " << i << " was never picked up";
         if (i % 100 == 0) frame();
     }
-    frame();
-    EXPECT_EQ(readied().size(), 1000u);
+    EXPECT_TRUE(wait_for([&] {
+        frame();
+        return readied().size() == 1000u;
+    }));
 }
 
 TEST_F(AsyncTaskThreaded, ShutdownWithRequestsInFlight) {
     Gate gate;
     worker->addRequest(Recording::create(log, 1));
-    ASSERT_TRUE(wait_processed(1));  // finished, not yet handed back
+    ASSERT_TRUE(wait_finished(1));  // finished, not yet handed back
     worker->addRequest(Recording::create(log, 2, &gate));
     for (int id = 3; id <= 6; ++id) worker->addRequest(Recording::create(log, id));
     ASSERT_TRUE(wait_for([&] { return gate.entered(); }));
@@ -260,10 +266,7 @@ TEST_F(AsyncTaskThreaded, ThrowingRequestDoesNotStopTheWorker) {
     bad->set_throws();
     worker->addRequest(bad);
     worker->addRequest(Recording::create(log, 2));
-    ASSERT_TRUE(wait_processed(1));
-    ASSERT_TRUE(wait_for([&] {
-        return engine::Director::getInstance()->getScheduler()->pendingMainThreadFunctions() >= 2;
-    }));
+    ASSERT_TRUE(wait_finished(2));
     frame();
     EXPECT_EQ(readied(), (std::vector<int>{1, 2}));
 }
@@ -283,7 +286,7 @@ TEST_F(AsyncTaskThreaded, PairRequestCarriesItsResultBack) {
     worker->addRequest(kelo::Pair_async_task_request::create(nullptr, nullptr));
     auto* last = Recording::create(log, 1);
     worker->addRequest(last);
-    ASSERT_TRUE(wait_processed(1));
+    ASSERT_TRUE(wait_finished(4));
     frame();
     EXPECT_EQ(got, std::make_pair(3, 7));
     EXPECT_NE(work_thread, main_thread);
