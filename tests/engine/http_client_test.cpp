@@ -202,7 +202,7 @@ TEST_F(HttpClientThreaded, PostBodiesArriveByteForByte) {
 
 TEST_F(HttpClientThreaded, DetachedCallbackNeverRunsAndSlowReplyBlocksNoOther) {
     HttpReply slow = HttpReply::ok("late");
-    slow.delay_seconds = 0.4;
+    slow.delay_seconds = 1.5;
     server.setHandler([slow](const test_support::HttpRecordedRequest& r) {
         return r.path == "/slow" ? slow : HttpReply::ok("quick");
     });

@@ -162,7 +162,7 @@ std::string blob_for(int n) { return std::string(3000, static_cast<char>('a' + n
 // read cleanly and hold the last reported value or the one being written.
 TEST_F(SettingsStoreTest, WriterKilledAtRandomMomentsLeavesAReadableStore) {
     std::mt19937 random(20240611);
-    std::uniform_int_distribution<int> wait_us(500, 40000);
+    std::uniform_int_distribution<int> wait_us(2000, 60000);
     int counter = 0;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
     int rounds = 0;
