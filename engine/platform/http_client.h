@@ -55,6 +55,7 @@ public:
     static HttpClient* getInstance();
     // Ends the client: transfers in flight are abandoned without their callbacks, and the
     // client thread is joined. A later getInstance() makes a fresh client with defaults.
+    // Call it before Director::destroyInstance(), since the client thread posts to the director.
     static void destroyInstance();
 
     // GET of `url` (its query already built, values percent-encoded).
