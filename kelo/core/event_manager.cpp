@@ -18,15 +18,19 @@ const char* const FIRE_SIGNATURE = "void kelo::EventManager::fire_event(std::sha
 
 // --- a_updatable ---
 
-a_updatable::~a_updatable() = default;
+a_updatable::~a_updatable() {
+    if (_update_scheduled) unschedule_update();
+}
 
 void a_updatable::schedule_update() {
     engine::Director::getInstance()->getScheduler()->scheduleUpdate(
         this, 0, false, [this](float dt) { update(dt); });
+    _update_scheduled = true;
 }
 
 void a_updatable::unschedule_update() {
     engine::Director::getInstance()->getScheduler()->unscheduleUpdate(this);
+    _update_scheduled = false;
 }
 
 // --- Event and Listener ---

@@ -20,7 +20,8 @@
 
 namespace kelo {
 
-// Gives an object a per-frame update(dt) from the engine's scheduler (priority 0).
+// Gives an object a per-frame update(dt) from the engine's scheduler (priority 0). An object
+// destroyed while scheduled unschedules itself, so no update reaches a dead object.
 class a_updatable {
 public:
     virtual ~a_updatable();
@@ -29,6 +30,9 @@ public:
     // Main thread only.
     void schedule_update();
     void unschedule_update();
+
+private:
+    bool _update_scheduled = false;
 };
 
 class Event {

@@ -293,3 +293,39 @@ TEST_F(BusThreaded, KeyPressesFromAnotherThread) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Counter : kelo::a_updatable {
+    int* calls;
+    float* last_dt;
+    Counter(int* c, float* d) : calls(c), last_dt(d) {}
+    void update(float dt) override {
+        ++*calls;
+        *last_dt = dt;
+    }
+};
+
+TEST(Updatable, RunsEveryFrameUntilUnscheduledOrDestroyed) {
+    engine::Director::destroyInstance();
+    int calls = 0;
+    float dt = 0;
+    {
+        Counter c(&calls, &dt);
+        c.schedule_update();
+        engine::Director::getInstance()->stepFrames(3, 0.5f);
+        EXPECT_EQ(calls, 3);
+        EXPECT_FLOAT_EQ(dt, 0.5f);
+        c.unschedule_update();
+        engine::Director::getInstance()->mainLoop(0.5f);
+        EXPECT_EQ(calls, 3);
+        c.schedule_update();
+        engine::Director::getInstance()->mainLoop(0.5f);
+        EXPECT_EQ(calls, 4);
+    }
+    engine::Director::getInstance()->mainLoop(0.5f);  // destroyed while scheduled
+    EXPECT_EQ(calls, 4);
+    engine::Director::destroyInstance();
+}
+
+}  // namespace
