@@ -6,7 +6,10 @@
 #include <exception>
 #include <string>
 
+#include "engine/app/application.h"
+#include "engine/app/device.h"
 #include "engine/base/director.h"
+#include "engine/platform/file_utils.h"
 #include "kelo/core/base/logger.h"
 #include "kelo/core/native/jni_support.h"
 #include "kelo/core/native/native.h"
@@ -69,6 +72,30 @@ JNIEXPORT void JNICALL BRIDGE_EXPORT(onConfigurationChanged)(JNIEnv*, jclass) {
 
 JNIEXPORT void JNICALL FACEBOOK_EXPORT(setUserEmail)(JNIEnv* env, jclass, jstring email) {
     guarded(__PRETTY_FUNCTION__, [&] { native::setUserEmail(native::getNativeString(env, email)); });
+}
+
+// Where the assets and the writable folder are, the screen density and the window size.
+JNIEXPORT void JNICALL ENGINE_LOOP_EXPORT(configure)(JNIEnv* env, jclass, jstring assets, jstring writable, jint dpi,
+                                                     jint width, jint height) {
+    guarded(__PRETTY_FUNCTION__, [&] {
+        auto* files = engine::FileUtils::getInstance();
+        files->setAssetRoot(native::getNativeString(env, assets));
+        files->setWritablePath(native::getNativeString(env, writable));
+        engine::Device::setDPI(static_cast<int>(dpi));
+        engine::Director::getInstance()->setViewMetrics(
+            engine::ViewMetrics::forSize(engine::Size(static_cast<float>(width), static_cast<float>(height))));
+    });
+}
+
+// Launching has finished: the application builds its first scene. Without an application
+// (the engine core alone) there is nothing to refuse.
+JNIEXPORT jboolean JNICALL ENGINE_LOOP_EXPORT(launch)(JNIEnv*, jclass) {
+    bool started = false;
+    guarded(__PRETTY_FUNCTION__, [&] {
+        auto* app = engine::Application::getInstance();
+        started = app == nullptr || app->didFinishLaunching();
+    });
+    return started ? JNI_TRUE : JNI_FALSE;
 }
 
 // One frame of the engine with the given dt; false once the engine is ending.

@@ -1,0 +1,89 @@
+package com.brenvik.host;
+
+import java.nio.file.Path;
+import java.nio.file.Paths;
+import java.util.ArrayDeque;
+import java.util.ArrayList;
+import java.util.Deque;
+import java.util.List;
+
+/** Command-line options of the desktop host. */
+final class Options {
+    Path assets = Paths.get("assets");
+    Path writable;            // null: the per-user data folder
+    int appType = 0;
+    String store = "play";
+    int width = 720;
+    int height = 1280;
+    int dpi = 320;
+    String language;          // null: the machine's locale
+    boolean headless;
+    long frames;              // 0: until the engine ends
+    final Deque<String> texts = new ArrayDeque<>();
+    final Deque<String> emails = new ArrayDeque<>();
+    final List<String> installed = new ArrayList<>();
+
+    static final String USAGE = String.join("\n",
+        "usage: java -Djava.library.path=<build dir> -jar nonogram-host.jar [options]",
+        "  --assets DIR        the shipped assets (default: assets)",
+        "  --writable DIR      the app's data folder (default: the per-user data folder)",
+        "  --app-type N        0 black-and-white (default), 1 colour",
+        "  --store NAME        the store name sent to the game (default: play)",
+        "  --size WxH          window size in pixels (default: 720x1280)",
+        "  --dpi N             screen density (default: 320)",
+        "  --language CODE     device language, e.g. de_DE (default: the machine's)",
+        "  --installed ID      a package id reported as installed (repeatable)",
+        "  --text TEXT         answer of the next text-entry dialog (repeatable)",
+        "  --email ADDRESS     answer of the next social login (repeatable)",
+        "  --headless          no dialogs (the default without a display)",
+        "  --frames N          stop after N frames",
+        "On standard input: 'back', 'menu' (keys) and 'quit'.");
+
+    static Options parse(String[] args) {
+        Options o = new Options();
+        String display = System.getenv("DISPLAY");
+        String wayland = System.getenv("WAYLAND_DISPLAY");
+        o.headless = (display == null || display.isEmpty()) && (wayland == null || wayland.isEmpty());
+        for (int i = 0; i < args.length; ++i) {
+            String a = args[i];
+            switch (a) {
+                case "--assets": o.assets = Paths.get(value(args, ++i, a)); break;
+                case "--writable": o.writable = Paths.get(value(args, ++i, a)); break;
+                case "--app-type": o.appType = number(value(args, ++i, a), a); break;
+                case "--store": o.store = value(args, ++i, a); break;
+                case "--size": {
+                    String[] wh = value(args, ++i, a).split("x");
+                    if (wh.length != 2) throw new IllegalArgumentException("--size takes WxH");
+                    o.width = number(wh[0], a);
+                    o.height = number(wh[1], a);
+                    break;
+                }
+                case "--dpi": o.dpi = number(value(args, ++i, a), a); break;
+                case "--language": o.language = value(args, ++i, a); break;
+                case "--installed": o.installed.add(value(args, ++i, a)); break;
+                case "--text": o.texts.add(value(args, ++i, a)); break;
+                case "--email": o.emails.add(value(args, ++i, a)); break;
+                case "--headless": o.headless = true; break;
+                case "--frames": o.frames = number(value(args, ++i, a), a); break;
+                case "--help": case "-h": throw new IllegalArgumentException("");
+                default: throw new IllegalArgumentException("unknown option " + a);
+            }
+        }
+        if (o.appType != 0 && o.appType != 1) throw new IllegalArgumentException("--app-type is 0 or 1");
+        if (o.width <= 0 || o.height <= 0 || o.dpi <= 0) throw new IllegalArgumentException("sizes must be positive");
+        return o;
+    }
+
+    private static String value(String[] args, int i, String option) {
+        if (i >= args.length) throw new IllegalArgumentException(option + " needs a value");
+        return args[i];
+    }
+
+    private static int number(String text, String option) {
+        try {
+            return Integer.parseInt(text.trim());
+        } catch (NumberFormatException e) {
+            throw new IllegalArgumentException(option + " takes a number, not '" + text + "'");
+        }
+    }
+}

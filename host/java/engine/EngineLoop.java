@@ -1,0 +1,13 @@
+package engine;
+
+/** The engine's frame loop as the Java part drives it. */
+public final class EngineLoop {
+    private EngineLoop() {}
+
+    /** Asset root, writable folder, screen density and window size, before launching. */
+    public static native void configure(String assetRoot, String writablePath, int dpi, int width, int height);
+    /** Reports that launching has finished; false when the application refused to start. */
+    public static native boolean launch();
+    /** One frame with the given dt in seconds; false once the engine is ending. */
+    public static native boolean step(float dt);
+}
