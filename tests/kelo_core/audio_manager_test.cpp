@@ -26,6 +26,8 @@ void write_music(const fs::path& path) {
 class Music : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The dummy driver gives a device on any machine; keep a driver chosen from outside.
+        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
         std::string tmpl = (fs::temp_directory_path() / "music_XXXXXX").string();
         ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         dir = tmpl;
