@@ -30,5 +30,7 @@ function(kelo_test_area area)
   gtest_discover_tests(${area}_tests
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;KELO_SOURCE_DIR=${CMAKE_SOURCE_DIR};KELO_BINARY_DIR=${CMAKE_BINARY_DIR}")
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen")
+  # The rest of the test environment (SDL_AUDIODRIVER=dummy, sanitizer options) comes from the
+  # test presets; the source and binary folders are compile definitions of test_support.
 endfunction()
