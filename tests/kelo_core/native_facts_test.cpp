@@ -114,10 +114,25 @@ TEST_F(NativeFacts, DamagedParameters) {
     }
 }
 
-TEST_F(NativeFacts, FullSizesNeedBothMembers) {
-    native::set_parameters(R"({"full_width": 1080})");
-    EXPECT_EQ(screen::getFullWidth(), 0);
-    EXPECT_EQ(screen::getFullHeight(), 0);
+TEST_F(NativeFacts, SizesAndTypesMustBeInts) {
+    const struct {
+        const char* text;
+        int full_width, full_height, app_type;
+    } cases[] = {
+        {R"({"full_width": 1080})", 0, 0, 0},
+        {R"({"full_width": 1080.7, "full_height": 1920, "app_type": 1.0})", 1080, 1920, 1},
+        {R"({"full_width": 1e300, "full_height": 1920, "app_type": 4294967297})", 0, 0, 0},
+        {R"({"full_width": -1e10, "full_height": 1920, "app_type": -9223372036854775808})", 0, 0, 0},
+        {R"({"full_width": "1080", "full_height": 1920, "app_type": null})", 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        clear();
+        EXPECT_FALSE(native::set_parameters(c.text));
+        EXPECT_EQ(screen::getFullWidth(), c.full_width);
+        EXPECT_EQ(screen::getFullHeight(), c.full_height);
+        EXPECT_EQ(static_cast<int>(dist().get_app_type()), c.app_type);
+    }
 }
 
 TEST_F(NativeFacts, ScreenMetrics) {

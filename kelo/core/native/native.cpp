@@ -1,6 +1,9 @@
 #include "kelo/core/native/native.h"
 
 #include <atomic>
+#include <climits>
+#include <cstdint>
+#include <stdexcept>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -55,6 +58,26 @@ bool read_member(const json& params, const char* key, F&& apply) {
         logger::addEvent(__PRETTY_FUNCTION__, std::string(key) + ": " + e.what());
         return false;
     }
+}
+
+// A JSON number as an int; a number outside the int range is refused rather than wrapped.
+int to_int(const json& v) {
+    if (v.is_number_float()) {
+        const double d = v.get<double>();
+        if (!(d >= INT_MIN && d <= INT_MAX)) throw std::out_of_range("number out of range");
+        return static_cast<int>(d);
+    }
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<uint64_t>();
+        if (u > static_cast<uint64_t>(INT_MAX)) throw std::out_of_range("number out of range");
+        return static_cast<int>(u);
+    }
+    if (v.is_number_integer()) {
+        const auto i = v.get<int64_t>();
+        if (i < INT_MIN || i > INT_MAX) throw std::out_of_range("number out of range");
+        return static_cast<int>(i);
+    }
+    return v.get<int>();  // the JSON library's type error
 }
 
 }  // namespace
@@ -130,7 +153,7 @@ bool set_parameters(const std::string& json_text) {
         imgResources.insert(imgResources.end(), names.begin(), names.end());
     });
     all &= read_member(params, "app_type",
-                       [&](const json& v) { distribution.set_app_type(static_cast<kelo::app::Type>(v.get<int>())); });
+                       [&](const json& v) { distribution.set_app_type(static_cast<kelo::app::Type>(to_int(v))); });
     all &= read_member(params, "app_name", [&](const json& v) { distribution.set_app_name(v.get<std::string>()); });
     all &= read_member(params, "app_store", [&](const json& v) { distribution.set_app_store(v.get<std::string>()); });
     environment::setOS(environment::ANDROID);
@@ -149,10 +172,10 @@ bool set_parameters(const std::string& json_text) {
         }
     });
     int full_width = 0;
-    bool width_ok = read_member(params, "full_width", [&](const json& v) { full_width = v.get<int>(); });
+    bool width_ok = read_member(params, "full_width", [&](const json& v) { full_width = to_int(v); });
     all &= width_ok;
     all &= read_member(params, "full_height", [&](const json& v) {
-        int full_height = v.get<int>();
+        int full_height = to_int(v);
         if (width_ok) screen::setFullSizes(full_width, full_height);
     });
     utils::update_generator_seed(environment::get_device_hash());
