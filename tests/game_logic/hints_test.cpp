@@ -197,6 +197,20 @@ TEST(Hints, BadInputAnswersNothing) {
     EXPECT_TRUE(ask(h2, std::make_shared<const Puzzle_data>(bad), std::vector<int>(15, -2)).empty());
     Hints h3;
     EXPECT_TRUE(ask(h3, nullptr, std::vector<int>(15, -2)).empty());
+    // Boards holding states the puzzle does not know get answers inside the board.
+    std::mt19937 rng(4);
+    auto p = std::make_shared<const Puzzle_data>(good);
+    Hints h4;
+    for (int round = 0; round < 300; ++round) {
+        std::vector<int> states(15);
+        for (int& c : states) c = static_cast<int>(rng() % 12) - 5;
+        for (bool solve : {false, true})
+            for (auto [i, v] : ask(h4, p, states, nullptr, solve)) {
+                ASSERT_GE(i, 0);
+                ASSERT_LT(i, 15);
+                (void)v;
+            }
+    }
 }
 
 TEST(Hints, CancelledGivesNoAnswer) {

@@ -140,6 +140,25 @@ TEST(History, DamagedUndoTextDropped) {
     EXPECT_EQ(loose.steps(), (Steps{{{11, 90}}}));
 }
 
+TEST(History, RandomBytesStayOnTheBoard) {
+    std::mt19937 rng(8);
+    for (int round = 0; round < 2000; ++round) {
+        std::string text(rng() % 40, '\0');
+        for (char& c : text) c = static_cast<char>(rng() % 4 == 0 ? '~' : rng() % 256);
+        History h;
+        h.set_h_box_count(6);
+        h.set_board(24, {0, 3});
+        h.setUndo(text);
+        ASSERT_FALSE(h.steps().empty());
+        for (const auto& step : h.steps())
+            for (const auto& c : step) {
+                ASSERT_GE(c.index, 0);
+                ASSERT_LT(c.index, 24);
+                ASSERT_TRUE(c.previous == -2 || c.previous == -1 || c.previous == 0 || c.previous == 3);
+            }
+    }
+}
+
 TEST(History, UndoTextRoundTrip) {
     std::mt19937 rng(42);
     for (int round = 0; round < 300; ++round) {

@@ -86,6 +86,17 @@ TEST(LineCheck, BadDataAnswersEmpty) {
     EXPECT_NO_THROW(check_line(cells_of("F_F_"), {1, 0, 1}, {}, {0}));
     EXPECT_NO_THROW(check_line(cells_of("F_F_"), {-3, 2}, {}, {0}));
     EXPECT_NO_THROW(check_line({}, {2}, {}, {0}));
+    // Garbage of every kind stays in bounds (run under the sanitizers).
+    std::mt19937 rng(1);
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<int> cells(rng() % 12), clues(1 + rng() % 5), positions, palette = {0, 5, 9};
+        for (int& c : cells) c = static_cast<int>(rng() % 16) - 6;
+        for (int& c : clues) c = static_cast<int>(rng() % 9) - 2;
+        if (rng() % 2)
+            for (size_t i = 0; i < clues.size(); ++i) positions.push_back(static_cast<int>(rng() % 4) - 1);
+        auto got = check_line(cells, clues, positions, palette);
+        for (int k : got) ASSERT_LT(static_cast<size_t>(k), clues.size());
+    }
 }
 
 TEST(LineCheck, RunsCarryGenerationAndResponse) {

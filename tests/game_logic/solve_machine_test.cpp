@@ -120,6 +120,24 @@ TEST(SolveMachine, CancelledWalkStops) {
     EXPECT_EQ(got, std::vector<int>(30, UNSET));  // nothing gathered
 }
 
+TEST(SolveMachine, GarbageStaysInBounds) {
+    std::mt19937 rng(2);
+    SolveMachine::Colour_map map = {{3, {true, false, true}}};
+    for (int round = 0; round < 3000; ++round) {
+        const int length = static_cast<int>(rng() % 12) - 1;
+        std::vector<int> clues(rng() % 5), colours(rng() % 2 ? clues.size() : 0), cells(rng() % 13);
+        for (int& c : clues) c = static_cast<int>(rng() % 8) - 2;
+        for (int& c : colours) c = static_cast<int>(rng() % 5);
+        for (int& c : cells) c = static_cast<int>(rng() % 10) - 4;
+        SolveMachine m;
+        m.init(length, clues, colours, rng() % 2 ? &map : nullptr);
+        m.reset(nullptr);
+        if (!m.solve(cells)) continue;
+        EXPECT_EQ(m.getSolution().size(), cells.size());
+        EXPECT_LE(m.getVariants(50).size(), 50u);
+    }
+}
+
 TEST(SolveMachine, Variants) {
     SolveMachine m;
     m.init(5, {2, 1}, {}, nullptr);

@@ -214,8 +214,8 @@ struct Guess {
 void Hints::solve(Hint_job& job) {
     job.response.clear();
     if (!prepare(job)) return;
-    std::vector<Line_look> looks;
-    for (const Num& line : _lines) looks.push_back({line.remembered, line.complete});
+    // Every line gets a first look of its own, whatever the hints saw before.
+    std::vector<Line_look> looks(_lines.size());
     std::vector<int> states = job.states;
     std::vector<Guess> stack;
     long steps = 0;
