@@ -99,6 +99,13 @@ TEST(LineCheck, BadDataAnswersEmpty) {
     }
 }
 
+TEST(LineCheck, MachineChecksOneLineAfterAnother) {
+    const Slash_machine machine({1, 3}, {});  // 3 1 from the line's start
+    EXPECT_EQ(machine.get_slashes(cells_of("FFFXF")), (std::vector<bool>{true, true}));
+    EXPECT_EQ(machine.get_slashes(cells_of("FFF__")), (std::vector<bool>{true, false}));
+    EXPECT_EQ(machine.get_slashes(cells_of("FFFXF")), (std::vector<bool>{true, true}));
+}
+
 TEST(LineCheck, RunsCarryGenerationAndResponse) {
     Line_check check;
     check.y = 3;

@@ -34,7 +34,7 @@ bool Slash_machine::fill(const std::vector<int>& line, Numbers& numbers) {
     return true;
 }
 
-std::vector<bool> Slash_machine::get_slashes(const std::vector<int>& cells) {
+std::vector<bool> Slash_machine::get_slashes(const std::vector<int>& cells) const {
     if (_count == 0) return {};
     if (_first.size() == 0) {
         const bool filled = std::any_of(cells.begin(), cells.end(), [](int c) { return c >= 0; });
@@ -42,25 +42,28 @@ std::vector<bool> Slash_machine::get_slashes(const std::vector<int>& cells) {
     }
     if (std::all_of(cells.begin(), cells.end(), [](int c) { return c == -2; }))
         return std::vector<bool>(_count, false);
-    if (!fill(cells, _first)) return {};
+    // Placements are made on copies, so the machine can check further lines.
+    Numbers first = _first;
+    Numbers second = _second;
+    if (!fill(cells, first)) return {};
     std::vector<int> reversed(cells.rbegin(), cells.rend());
-    if (!fill(reversed, _second)) return {};
+    if (!fill(reversed, second)) return {};
 
     std::vector<bool> flags(_count, false);
-    _first.begin();
-    _second.end();
+    first.begin();
+    second.end();
     int run = 0;
     int previous = -2;
     for (int cell : cells) {
-        const int id1 = _first.get_id();
-        const int id2 = _second.get_id();
+        const int id1 = first.get_id();
+        const int id2 = second.get_id();
         if (id1 != previous) run = 0;
         if (id1 != -1 && cell >= 0 && id1 == id2) {
             ++run;
-            if (run == _first.get_line_length() && id1 < _count) flags[id1] = true;
+            if (run == first.get_line_length() && id1 < _count) flags[id1] = true;
         }
-        _first.next_id();
-        _second.prev_id();
+        first.next_id();
+        second.prev_id();
         previous = id1;
     }
     return flags;

@@ -16,7 +16,7 @@ public:
     Slash_machine(const std::vector<int>& numbers, const std::vector<int>& colors);
 
     // One flag per clue in the line's order from its start; empty when no placement fits.
-    std::vector<bool> get_slashes(const std::vector<int>& cells);
+    std::vector<bool> get_slashes(const std::vector<int>& cells) const;
 
     // Places the clues from the line's start; false when the scan finds no placement.
     static bool fill(const std::vector<int>& line, Numbers& numbers);
