@@ -17,6 +17,8 @@ std::unique_ptr<FontLibrary>& slot() {
 }
 
 const FontFace kNoFace{};
+const char* const kSystemFontPattern =
+    "Helvetica,Noto Sans,Noto Sans Arabic,Noto Sans Hebrew,Noto Sans CJK SC";
 
 int clampSize(int size) { return std::min(std::max(size, 1), 1000); }
 
@@ -57,7 +59,10 @@ int FontLibrary::chainForFamily(const std::string& family) {
 
     Chain chain;
     if (FcInit()) {
-        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
+        std::string name = family;
+        // The system font: Noto faces first, so Arabic, Hebrew and CJK text finds a Noto face.
+        if (SDL_strcasecmp(family.c_str(), "Helvetica") == 0) name = kSystemFontPattern;
+        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
         if (pattern != nullptr) {
             FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
             FcDefaultSubstitute(pattern);

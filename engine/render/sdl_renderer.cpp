@@ -104,16 +104,34 @@ void SdlRenderer::drawQuad(const TexturedQuad& quad) {
     _batch_blend = blend;
 
     SDL_Color color{quad.color.r, quad.color.g, quad.color.b, quad.color.a};
-    int base = static_cast<int>(_vertices.size());
+    SDL_Vertex v[5];
     for (int i = 0; i < 4; ++i) {
-        SDL_Vertex v;
         Vec2 p = toPixels(quad.corners[i]);
-        v.position = SDL_FPoint{p.x, p.y};
-        v.color = color;
-        v.tex_coord = SDL_FPoint{unit(quad.tex_coords[i].x / tex_w), unit(quad.tex_coords[i].y / tex_h)};
-        _vertices.push_back(v);
+        v[i].position = SDL_FPoint{p.x, p.y};
+        v[i].color = color;
+        v[i].tex_coord = SDL_FPoint{unit(quad.tex_coords[i].x / tex_w), unit(quad.tex_coords[i].y / tex_h)};
     }
+    int base = static_cast<int>(_vertices.size());
     // Corners are bottom-left, bottom-right, top-left, top-right.
+    // SDL's software renderer copies two triangles that form an upright rectangle as a
+    // rectangle, which loses a texture turned 90 degrees against the screen (rotated frames,
+    // nodes turned by a right angle). Such quads go as four triangles around their centre.
+    const SDL_FPoint &p0 = v[0].position, &p1 = v[1].position, &p2 = v[2].position, &p3 = v[3].position;
+    bool rows_level = p0.y == p1.y && p2.y == p3.y && p0.x == p2.x && p1.x == p3.x;
+    bool columns_level = p0.x == p1.x && p2.x == p3.x && p0.y == p2.y && p1.y == p3.y;
+    bool uv_swapped = rows_level ? v[0].tex_coord.y != v[1].tex_coord.y
+                                 : (columns_level && v[0].tex_coord.x != v[1].tex_coord.x);
+    if ((rows_level || columns_level) && uv_swapped) {
+        v[4] = v[0];
+        v[4].position = SDL_FPoint{(p0.x + p3.x) * 0.5f, (p0.y + p3.y) * 0.5f};
+        v[4].tex_coord = SDL_FPoint{(v[0].tex_coord.x + v[3].tex_coord.x) * 0.5f,
+                                    (v[0].tex_coord.y + v[3].tex_coord.y) * 0.5f};
+        for (const SDL_Vertex& vertex : v) _vertices.push_back(vertex);
+        const int fan[12] = {4, 0, 1, 4, 1, 3, 4, 3, 2, 4, 2, 0};
+        for (int k : fan) _indices.push_back(base + k);
+        return;
+    }
+    for (int i = 0; i < 4; ++i) _vertices.push_back(v[i]);
     const int order[6] = {0, 1, 2, 2, 1, 3};
     for (int k : order) _indices.push_back(base + k);
 }

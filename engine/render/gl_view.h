@@ -1,0 +1,139 @@
+// The window the engine draws into: a real desktop window, or a window of SDL's offscreen
+// driver (headless: tests, CI, frame capture). It maps the design resolution into the frame
+// with the show-all policy (content scale 1), draws the running scene once a frame through a
+// director frame hook, pumps window events into the director's event dispatcher (mouse and
+// fingers become touches, keys reach the key hooks, closing the window ends the director), and
+// captures frames to PNG. Depends on engine/base, engine/input and engine/render; the SDL types
+// stay in the .cpp.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/base/director.h"
+#include "engine/base/ref.h"
+#include "engine/math/geometry.h"
+#include "engine/render/image_io.h"
+#include "engine/render/renderer.h"
+
+namespace engine {
+
+class SdlRenderer;
+
+// How the design resolution fits the frame. Show-all: the whole design area is visible, scaled
+// uniformly and centred, with bars where the aspect ratios differ.
+enum class ResolutionPolicy { SHOW_ALL };
+
+class GLView : public Ref {
+public:
+    static constexpr float DEFAULT_FRAME_WIDTH = 540.0f;
+    static constexpr float DEFAULT_FRAME_HEIGHT = 960.0f;
+
+    // A window of the default size. Which video driver SDL uses follows SDL_VIDEODRIVER (the
+    // tests set "offscreen"). Null (logged) when SDL cannot make the window.
+    static GLView* create(const std::string& title);
+    static GLView* createWithRect(const std::string& title, const Rect& rect);
+    // A window of SDL's offscreen driver with the software renderer, whatever the environment
+    // says (unless another driver is already running).
+    static GLView* createOffscreen(const std::string& title, const Size& frame_size);
+    ~GLView() override;
+
+    // Makes this the director's GL view: publishes the view metrics and registers the frame
+    // hooks (event pump at order PUMP_ORDER, drawing at DRAW_ORDER). detach() undoes it; the
+    // destructor detaches too.
+    static constexpr int PUMP_ORDER = -1000;
+    static constexpr int DRAW_ORDER = 1000;
+    void attach();
+    void detach();
+    bool isAttached() const { return _attached_director != nullptr; }
+
+    // ---- Geometry ------------------------------------------------------------------------
+    // The frame (window) size in pixels. Setting it resizes the window.
+    const Size& getFrameSize() const { return _frame_size; }
+    virtual void setFrameSize(float width, float height);
+    // The world size in points. Zero (the default) means the frame size.
+    virtual void setDesignResolutionSize(float width, float height,
+                                         ResolutionPolicy policy = ResolutionPolicy::SHOW_ALL);
+    const Size& getDesignResolutionSize() const { return _metrics.design_size; }
+    ResolutionPolicy getResolutionPolicy() const { return _policy; }
+    // Where the design area lies in the frame (pixels, origin bottom-left).
+    const Rect& getViewPortRect() const { return _metrics.viewport; }
+    float getScaleX() const { return _metrics.scale_x; }
+    float getScaleY() const { return _metrics.scale_y; }
+    Size getVisibleSize() const { return _metrics.visible_size; }
+    Vec2 getVisibleOrigin() const { return _metrics.visible_origin; }
+    float getContentScaleFactor() const { return 1.0f; }
+    const ViewMetrics& getMetrics() const { return _metrics; }
+    // Frame pixels (y down) to world points (y up), and back.
+    Vec2 viewToWorld(const Vec2& view_point) const;
+    Vec2 worldToView(const Vec2& world_point) const;
+
+    // Called after the window was resized (or setFrameSize), with the new frame size.
+    void setFrameSizeChangedCallback(std::function<void(const Size&)> callback) {
+        _on_resize = std::move(callback);
+    }
+
+    // ---- Drawing -------------------------------------------------------------------------
+    void setClearColor(const Color4B& color) { _clear_color = color; }
+    const Color4B& getClearColor() const { return _clear_color; }
+    // Clears, draws the director's running scene and shows the result.
+    void renderFrame();
+    // Draws the running scene now and returns its pixels / writes them as a PNG.
+    // False (with the reason) on failure.
+    bool readPixels(ImageRGBA& out, std::string* error = nullptr);
+    bool captureToPNG(const std::string& path, std::string* error = nullptr);
+    Renderer* getRenderer();
+    // Draw calls and quads of the last frame.
+    size_t getLastDrawCalls() const { return _last_draw_calls; }
+    size_t getLastQuads() const { return _last_quads; }
+
+    // ---- Input ---------------------------------------------------------------------------
+    // Reads pending window events and hands them on (the frame hook calls this).
+    void pollEvents();
+    // Stamps touch events with this clock (seconds) instead of the window's event time, so
+    // scripted input is repeatable.
+    void setInputClock(std::function<double()> clock) { _input_clock = std::move(clock); }
+    // The pointer id the mouse uses; fingers get ids from 1.
+    static constexpr int MOUSE_POINTER_ID = 0;
+
+    bool isHeadless() const { return _headless; }
+    // Closes the window; frames draw nothing afterwards.
+    void end();
+    bool isOpen() const { return _window != nullptr; }
+    uint32_t getWindowId() const { return _window_id; }
+
+protected:
+    GLView() = default;
+    bool initWindow(const std::string& title, const Size& frame_size, bool force_offscreen);
+    void updateMetrics();
+    void drawScene();
+
+private:
+    struct Sdl;
+    std::unique_ptr<Sdl> _sdl;
+    void* _window = nullptr;  // SDL_Window*
+    uint32_t _window_id = 0;
+    std::unique_ptr<SdlRenderer> _renderer;
+    bool _headless = false;
+    Size _frame_size;
+    Size _requested_design;
+    ResolutionPolicy _policy = ResolutionPolicy::SHOW_ALL;
+    ViewMetrics _metrics;
+    Color4B _clear_color = Color4B::BLACK;
+    std::function<void(const Size&)> _on_resize;
+    std::function<double()> _input_clock;
+    size_t _last_draw_calls = 0;
+    size_t _last_quads = 0;
+
+    Director* _attached_director = nullptr;
+    int _pump_hook = 0;
+    int _draw_hook = 0;
+    std::shared_ptr<GLView*> _alive;  // lets the director's shutdown hook find this view
+
+    bool _mouse_down = false;
+    std::map<int64_t, int> _fingers;  // SDL finger -> pointer id
+};
+
+}  // namespace engine
