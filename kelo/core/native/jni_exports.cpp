@@ -20,8 +20,11 @@
 
 namespace {
 
+// Writes the entry breadcrumb (never with the texts that cross: they may be an e-mail address
+// or a sync code), then runs the body, catching everything.
 template <class F>
-void guarded(const char* signature, F&& body) {
+void guarded(const char* signature, F&& body, const std::string& detail = "") {
+    logger::addEvent(signature, detail);
     try {
         body();
     } catch (const std::exception& e) {
@@ -58,7 +61,7 @@ JNIEXPORT void JNICALL BRIDGE_EXPORT(setParameters)(JNIEnv* env, jclass, jstring
 
 JNIEXPORT jboolean JNICALL BRIDGE_EXPORT(onKeyDown)(JNIEnv*, jclass, jint code) {
     bool handled = false;
-    guarded(__PRETTY_FUNCTION__, [&] { handled = native::onKeyDown(static_cast<int>(code)); });
+    guarded(__PRETTY_FUNCTION__, [&] { handled = native::onKeyDown(static_cast<int>(code)); }, std::to_string(code));
     return handled ? JNI_TRUE : JNI_FALSE;
 }
 
@@ -100,12 +103,17 @@ JNIEXPORT jboolean JNICALL ENGINE_LOOP_EXPORT(launch)(JNIEnv*, jclass) {
 
 // One frame of the engine with the given dt; false once the engine is ending.
 JNIEXPORT jboolean JNICALL ENGINE_LOOP_EXPORT(step)(JNIEnv*, jclass, jfloat dt) {
+    // No entry breadcrumb: it would be one per frame.
     bool running = false;
-    guarded(__PRETTY_FUNCTION__, [&] {
+    try {
         auto* director = engine::Director::getInstance();
         director->mainLoop(static_cast<float>(dt));
         running = !director->isEnding();
-    });
+    } catch (const std::exception& e) {
+        logger::addEvent(__PRETTY_FUNCTION__, e.what());
+    } catch (...) {
+        logger::addEvent(__PRETTY_FUNCTION__, "unknown exception");
+    }
     return running ? JNI_TRUE : JNI_FALSE;
 }
 
