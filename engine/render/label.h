@@ -28,6 +28,19 @@ struct TTFConfig {
 
 class Label : public Node {
 public:
+    struct Run {
+        size_t face = 0;
+        std::string text;
+        bool rtl = false;
+        int width = 0;
+    };
+    struct Line {
+        std::vector<Run> runs;  // in visual order, left to right
+        int width = 0;
+        int height = 0;
+        int ascent = 0;
+    };
+
     // `dimensions`: (width, 0) wraps at width and grows in height; (0, 0) never wraps;
     // a non-zero height fixes the height (text beyond it is cut).
     static Label* createWithSystemFont(const std::string& text, const std::string& font_family,
@@ -80,6 +93,8 @@ public:
     const Color4B& getTextColor() const { return _text_color; }
 
     int getStringNumLines() const { return static_cast<int>(_lines.size()); }
+    // The laid-out lines, top first.
+    const std::vector<Line>& getLines() const { return _lines; }
     // The font files the current text is drawn with, in the order first used.
     std::vector<std::string> getFontFilesUsed() const;
 
@@ -87,19 +102,6 @@ public:
     Texture2D* getTexture();
 
     void draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags) override;
-
-    struct Run {
-        size_t face = 0;
-        std::string text;
-        bool rtl = false;
-        int width = 0;
-    };
-    struct Line {
-        std::vector<Run> runs;  // in visual order, left to right
-        int width = 0;
-        int height = 0;
-        int ascent = 0;
-    };
 
 protected:
     Label() = default;

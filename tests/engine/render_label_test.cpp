@@ -1,0 +1,222 @@
+// Labels: wrapping and the content size after it, breaking anywhere, alignment, system-font
+// coverage of Arabic, Hebrew and CJK, right-to-left run order, colour, missing fonts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/render/font_library.h"
+#include "engine/render/label.h"
+#include "engine/render/renderer.h"
+#include "render_fixture.h"
+
+namespace {
+
+using namespace engine;
+using render_test::RenderFixture;
+
+const char* kPangram = "The quick brown fox jumps over the lazy dog";
+
+class Labels : public RenderFixture {
+protected:
+    void TearDown() override {
+        RenderFixture::TearDown();
+        FontLibrary::destroyInstance();
+    }
+    static bool hasFamily(const std::string& family, const std::string& file_part) {
+        auto faces = systemFontFaces(family);
+        return !faces.empty() && faces[0].file.find(file_part) != std::string::npos;
+    }
+};
+
+// First and last columns with ink, of the label's rasterised text.
+std::pair<int, int> inkColumns(Label* label) {
+    Texture2D* t = label->getTexture();
+    if (!t) return {-1, -1};
+    const ImageRGBA& img = t->getImage();
+    int first = img.width, last = -1;
+    for (int y = 0; y < img.height; ++y) {
+        for (int x = 0; x < img.width; ++x) {
+            if (img.pixels[(static_cast<size_t>(y) * img.width + x) * 4 + 3] > 0) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+    }
+    return {first, last};
+}
+
+TEST_F(Labels, ContentSizeFollowsTheWrapWidth) {
+    if (!hasFamily("DejaVu Sans", "DejaVuSans")) GTEST_SKIP() << "DejaVu Sans is not installed";
+    Label* one = Label::createWithSystemFont(kPangram, "DejaVu Sans", 18);
+    ASSERT_NE(one, nullptr);
+    ASSERT_EQ(one->getStringNumLines(), 1);
+    Size single = one->getContentSize();
+    ASSERT_GT(single.width, 200);
+    ASSERT_GT(single.height, 15);
+
+    struct Case {
+        float width;
+        int min_lines;
+    } cases[] = {{single.width + 10, 1}, {single.width * 0.6f, 2}, {single.width * 0.3f, 4}, {60, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        Label* l = Label::createWithSystemFont(kPangram, "DejaVu Sans", 18, Size(c.width, 0));
+        ASSERT_NE(l, nullptr);
+        EXPECT_GE(l->getStringNumLines(), c.min_lines);
+        EXPECT_EQ(l->getContentSize().width, c.width);
+        EXPECT_FLOAT_EQ(l->getContentSize().height, single.height * l->getStringNumLines());
+        for (const auto& line : l->getLines()) EXPECT_LE(line.width, c.width);
+    }
+    // Changing the width afterwards lays out again; (0, 0) unwraps.
+    one->setDimensions(single.width * 0.5f, 0);
+    EXPECT_GE(one->getStringNumLines(), 2);
+    one->setDimensions(0, 0);
+    EXPECT_EQ(one->getStringNumLines(), 1);
+    EXPECT_EQ(one->getContentSize(), single);
+    // A fixed height is kept whatever the text needs.
+    one->setDimensions(100, 10);
+    EXPECT_EQ(one->getContentSize(), Size(100, 10));
+}
+
+TEST_F(Labels, NewlinesAndBreakingBetweenAnyCharacters) {
+    if (!hasFamily("DejaVu Sans", "DejaVuSans")) GTEST_SKIP() << "DejaVu Sans is not installed";
+    Label* l = Label::createWithSystemFont("one\ntwo\n\nfour", "DejaVu Sans", 16);
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->getStringNumLines(), 4);
+
+    // "aaaa bbbbbbbbbbbb": at a width that holds "aaaa bbb", word breaking moves the b's to
+    // their own line; breaking anywhere fills the first line.
+    const std::string text = "aaaa bbbbbbbbbbbb";
+    Label* probe = Label::createWithSystemFont("aaaa bbb", "DejaVu Sans", 16);
+    float width = probe->getContentSize().width + 1;
+    Label* words = Label::createWithSystemFont(text, "DejaVu Sans", 16, Size(width, 0));
+    Label* anywhere = Label::createWithSystemFont(text, "DejaVu Sans", 16, Size(width, 0));
+    anywhere->setLineBreakWithoutSpace(true);
+    ASSERT_GE(words->getStringNumLines(), 2);
+    EXPECT_GT(anywhere->getLines()[0].width, words->getLines()[0].width);
+    EXPECT_LE(anywhere->getStringNumLines(), words->getStringNumLines());
+    for (const auto& line : anywhere->getLines()) EXPECT_LE(line.width, width);
+
+    // A word longer than the line is cut between characters rather than overflowing.
+    Label* longword = Label::createWithSystemFont("abcdefghijklmnopqrstuvwxyz", "DejaVu Sans", 16, Size(50, 0));
+    EXPECT_GE(longword->getStringNumLines(), 3);
+    for (const auto& line : longword->getLines()) EXPECT_LE(line.width, 50);
+}
+
+TEST_F(Labels, HorizontalAlignmentPlacesTheInk) {
+    if (!hasFamily("DejaVu Sans", "DejaVuSans")) GTEST_SKIP() << "DejaVu Sans is not installed";
+    struct Case {
+        TextHAlignment alignment;
+        const char* name;
+    } cases[] = {{TextHAlignment::LEFT, "left"}, {TextHAlignment::CENTER, "centre"},
+                 {TextHAlignment::RIGHT, "right"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Label* l = Label::createWithSystemFont("Mid", "DejaVu Sans", 20, Size(200, 0), c.alignment);
+        auto ink = inkColumns(l);
+        ASSERT_GE(ink.first, 0);
+        int left = ink.first, right = 199 - ink.second;
+        switch (c.alignment) {
+            case TextHAlignment::LEFT: EXPECT_LE(left, 3); break;
+            case TextHAlignment::RIGHT: EXPECT_LE(right, 3); break;
+            case TextHAlignment::CENTER: EXPECT_NEAR(left, right, 3); break;
+        }
+    }
+}
+
+TEST_F(Labels, TheSystemFontCoversArabicHebrewAndCjk) {
+    if (!hasFamily("Noto Sans Arabic", "Arabic") || !hasFamily("Noto Sans CJK SC", "CJK")) {
+        GTEST_SKIP() << "the Noto fonts are not installed";
+    }
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* file_part;
+    } cases[] = {{"Arabic", "مرحبا بالعالم", "Arabic"},
+                 {"Hebrew", "שלום עולם", "Hebrew"},
+                 {"Chinese", "你好世界", "CJK"},
+                 {"Japanese", "こんにちは", "CJK"},
+                 {"Korean", "안녕하세요", "CJK"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Label* l = Label::createWithSystemFont(c.text, "Helvetica", 20);
+        ASSERT_NE(l, nullptr);
+        auto files = l->getFontFilesUsed();
+        ASSERT_FALSE(files.empty());
+        bool found = std::any_of(files.begin(), files.end(),
+                                 [&](const std::string& f) { return f.find(c.file_part) != std::string::npos; });
+        EXPECT_TRUE(found) << files[0];
+        EXPECT_GT(l->getContentSize().width, 20);
+        EXPECT_NE(inkColumns(l).first, -1);
+    }
+}
+
+TEST_F(Labels, RightToLeftRunsAreOrderedForDisplay) {
+    if (!hasFamily("Noto Sans Hebrew", "Hebrew")) GTEST_SKIP() << "Noto Sans Hebrew is not installed";
+    // A Latin paragraph keeps its runs in reading order; a Hebrew one shows the first run at
+    // the right.
+    Label* ltr = Label::createWithSystemFont("abc שלום", "Helvetica", 20);
+    Label* rtl = Label::createWithSystemFont("שלום abc", "Helvetica", 20);
+    ASSERT_EQ(ltr->getStringNumLines(), 1);
+    ASSERT_EQ(rtl->getStringNumLines(), 1);
+    const auto& a = ltr->getLines()[0].runs;
+    const auto& b = rtl->getLines()[0].runs;
+    ASSERT_GE(a.size(), 2u);
+    ASSERT_GE(b.size(), 2u);
+    EXPECT_FALSE(a.front().rtl);
+    EXPECT_TRUE(a.back().rtl);
+    EXPECT_FALSE(b.front().rtl);  // "abc" stands at the left
+    EXPECT_EQ(b.front().text, "abc");
+    EXPECT_TRUE(b.back().rtl);
+    EXPECT_EQ(b.back().text.rfind("שלום", 0), 0u);
+}
+
+TEST_F(Labels, TtfFilesMissingFontsAndDamagedText) {
+    EXPECT_EQ(Label::createWithTTF("x", "no/such/font.ttf", 12), nullptr);
+    auto faces = systemFontFaces("DejaVu Sans");
+    if (faces.empty() || faces[0].file.find("DejaVuSans") == std::string::npos) {
+        GTEST_SKIP() << "DejaVu Sans is not installed";
+    }
+    Label* l = Label::createWithTTF("Hello", faces[0].file, 14);
+    ASSERT_NE(l, nullptr);
+    EXPECT_TRUE(l->isUsingTTF());
+    EXPECT_FALSE(l->setTTFConfig(TTFConfig("no/such/font.ttf", 20)));
+    EXPECT_EQ(l->getTTFConfig().font_size, 14);  // unchanged
+    // Characters the file lacks are drawn with a system face.
+    l->setString("Hello 你好");
+    auto files = l->getFontFilesUsed();
+    EXPECT_GE(files.size(), 2u);
+    // Malformed UTF-8 is drawn as replacement characters, never read past its end.
+    l->setString(std::string("ok \xC3", 4));
+    EXPECT_EQ(l->getStringNumLines(), 1);
+    l->setString(std::string("\xF0\x9F\x98", 3) + "\xFF\xFE" + std::string(1, '\0') + "z");
+    EXPECT_NE(l->getTexture(), nullptr);
+    l->setString("");
+    EXPECT_EQ(l->getContentSize(), Size::ZERO);
+    EXPECT_EQ(l->getTexture(), nullptr);
+}
+
+class RecordingRenderer : public Renderer {
+public:
+    void drawQuad(const TexturedQuad& q) override {
+        Renderer::drawQuad(q);
+        quads.push_back(q);
+    }
+    std::vector<TexturedQuad> quads;
+};
+
+TEST_F(Labels, TextColourCombinesWithTheNodeTintAndOpacity) {
+    if (!hasFamily("DejaVu Sans", "DejaVuSans")) GTEST_SKIP() << "DejaVu Sans is not installed";
+    Label* l = Label::createWithSystemFont("Tint", "DejaVu Sans", 16);
+    l->setTextColor(Color4B(200, 100, 50, 128));
+    l->setColor(Color3B(255, 0, 255));
+    l->setOpacity(128);
+    RecordingRenderer r;
+    l->visit(&r, AffineTransform::IDENTITY, 0);
+    ASSERT_EQ(r.quads.size(), 1u);
+    EXPECT_EQ(r.quads[0].color, Color4B(200, 0, 50, 64));
+    EXPECT_EQ(r.quads[0].texture, l->getTexture());
+}
+
+}  // namespace
