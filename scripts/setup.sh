@@ -12,6 +12,7 @@ PACKAGES=(
   libplist-dev libfontconfig-dev fonts-dejavu-core fonts-noto-core fonts-noto-cjk
   libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless sqlite3 openssl python3
+  librsvg2-bin sox lame libpng-dev libjpeg-dev
 )
 
 missing=()
