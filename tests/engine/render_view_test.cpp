@@ -1,0 +1,249 @@
+// The GL view: show-all geometry, frame hooks and capture, and the event pump that turns
+// window events into touches, keys and the end of the director.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/input/event_dispatcher.h"
+#include "engine/input/event_listener.h"
+#include "engine/render/sprite.h"
+#include "render_fixture.h"
+
+namespace {
+
+using namespace engine;
+using render_test::RenderFixture;
+
+class View : public RenderFixture {};
+
+TEST_F(View, ShowAllFitsTheDesignAreaInTheFrame) {
+    struct Case {
+        const char* name;
+        Size frame, design;
+        float scale;
+        Rect viewport;
+    } cases[] = {
+        {"same size", {200, 100}, {200, 100}, 1.0f, {0, 0, 200, 100}},
+        {"no design size means the frame", {200, 100}, {0, 0}, 1.0f, {0, 0, 200, 100}},
+        {"twice as large", {400, 200}, {200, 100}, 2.0f, {0, 0, 400, 200}},
+        {"wider frame: bars left and right", {300, 100}, {100, 100}, 1.0f, {100, 0, 100, 100}},
+        {"taller frame: bars top and bottom", {100, 300}, {200, 200}, 0.5f, {0, 100, 100, 100}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RefPtr<GLView> view = GLView::createOffscreen("geometry", c.frame);
+        ASSERT_TRUE(view);
+        view->setDesignResolutionSize(c.design.width, c.design.height);
+        EXPECT_EQ(view->getFrameSize(), c.frame);
+        EXPECT_FLOAT_EQ(view->getScaleX(), c.scale);
+        EXPECT_FLOAT_EQ(view->getScaleY(), c.scale);
+        EXPECT_EQ(view->getViewPortRect(), c.viewport);
+        EXPECT_EQ(view->getContentScaleFactor(), 1.0f);
+        Size design = c.design.width > 0 ? c.design : c.frame;
+        EXPECT_EQ(view->getVisibleSize(), design);
+        // The top-left pixel of the viewport is the top-left corner of the world.
+        Vec2 top_left(c.viewport.origin.x, c.frame.height - c.viewport.getMaxY());
+        EXPECT_TRUE(view->viewToWorld(top_left).fuzzyEquals(Vec2(0, design.height), 1e-3f));
+        EXPECT_TRUE(view->worldToView(Vec2(design.width, 0))
+                        .fuzzyEquals(Vec2(c.viewport.getMaxX(), c.frame.height - c.viewport.origin.y), 1e-3f));
+        // The director converts the same way once the view is attached.
+        view->attach();
+        Vec2 p(c.frame.width * 0.3f, c.frame.height * 0.6f);
+        EXPECT_TRUE(Director::getInstance()->convertToGL(p).fuzzyEquals(view->viewToWorld(p), 1e-3f));
+        EXPECT_EQ(Director::getInstance()->getWinSize(), design);
+        view->detach();
+    }
+}
+
+TEST_F(View, FramesDrawThroughTheDirectorAndCaptureToPNG) {
+    Scene* scene = makeView(64, 32);
+    ASSERT_NE(scene, nullptr);
+    std::vector<uint8_t> px(4 * 4 * 4, 255);
+    RefPtr<Texture2D> t;
+    t = new Texture2D();
+    t->release();
+    ASSERT_TRUE(t->initWithRGBA8888(px.data(), px.size(), 4, 4));
+    Sprite* s = Sprite::createWithTexture(t.get());
+    s->setPosition(16, 16);
+    scene->addChild(s);
+    Director::getInstance()->mainLoop(1.0f / 60);
+    EXPECT_EQ(view_->getLastQuads(), 1u);
+    EXPECT_EQ(view_->getLastDrawCalls(), 1u);
+
+    std::string path = ::testing::TempDir() + "render_view_capture.png";
+    std::string error;
+    ASSERT_TRUE(view_->captureToPNG(path, &error)) << error;
+    ImageRGBA back;
+    ASSERT_TRUE(readImageFile(path, back));
+    EXPECT_EQ(back.width, 64);
+    EXPECT_EQ(back.height, 32);
+    const uint8_t* centre = &back.pixels[(16u * 64 + 16) * 4];
+    EXPECT_EQ(centre[0], 255);
+    EXPECT_FALSE(view_->captureToPNG(::testing::TempDir() + "no/such/folder/x.png", &error));
+    EXPECT_FALSE(error.empty());
+
+    view_->detach();
+    Director::getInstance()->mainLoop(1.0f / 60);  // no view: nothing drawn, no crash
+    EXPECT_EQ(Director::getInstance()->getOpenGLView(), nullptr);
+}
+
+TEST_F(View, TheDirectorMayGoFirst) {
+    Scene* scene = makeView(32, 32);
+    ASSERT_NE(scene, nullptr);
+    Director::destroyInstance();
+    EXPECT_FALSE(view_->isAttached());
+    view_.reset();  // must not touch the old director
+    SUCCEED();
+}
+
+TEST_F(View, ResizingUpdatesTheMetricsAndTellsTheCallback) {
+    ASSERT_NE(makeView(100, 100), nullptr);
+    Size told;
+    view_->setFrameSizeChangedCallback([&](const Size& s) { told = s; });
+    view_->setFrameSize(200, 120);
+    EXPECT_EQ(told, Size(200, 120));
+    EXPECT_EQ(Director::getInstance()->getViewMetrics().frame_size, Size(200, 120));
+    view_->setDesignResolutionSize(200, 120);
+    EXPECT_EQ(Director::getInstance()->getWinSize(), Size(200, 120));
+}
+
+// Window events pushed into SDL's queue and read by the view's pump.
+class Pump : public RenderFixture {
+protected:
+    void SetUp() override {
+        scene_ = makeView(200, 100);
+        ASSERT_NE(scene_, nullptr);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        auto* listener = EventListenerTouchAllAtOnce::create();
+        listener->onTouchesBegan = [this](const std::vector<Touch*>& ts, Event*) { record("began", ts); };
+        listener->onTouchesMoved = [this](const std::vector<Touch*>& ts, Event*) { record("moved", ts); };
+        listener->onTouchesEnded = [this](const std::vector<Touch*>& ts, Event*) { record("ended", ts); };
+        listener->onTouchesCancelled = [this](const std::vector<Touch*>& ts, Event*) { record("cancelled", ts); };
+        dispatcher()->addEventListenerWithSceneGraphPriority(listener, scene_);
+    }
+    void TearDown() override {
+        EventDispatcher::clearRawTouchHook(raw_hook_);
+        RenderFixture::TearDown();
+    }
+    EventDispatcher* dispatcher() { return Director::getInstance()->getEventDispatcher(); }
+    void record(const char* what, const std::vector<Touch*>& ts) {
+        for (Touch* t : ts) {
+            log_.push_back(std::string(what) + " " + std::to_string(t->getId()) + " " +
+                           std::to_string(static_cast<int>(t->getLocation().x)) + "," +
+                           std::to_string(static_cast<int>(t->getLocation().y)));
+        }
+    }
+    void push(SDL_Event e) {
+        e.common.timestamp = 0;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+    SDL_Event mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+        SDL_Event e;
+        SDL_zero(e);
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.windowID = view_->getWindowId();
+            e.motion.which = which;
+            e.motion.x = x;
+            e.motion.y = y;
+            e.motion.state = SDL_BUTTON_LMASK;
+        } else {
+            e.button.windowID = view_->getWindowId();
+            e.button.which = which;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        return e;
+    }
+    SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e;
+        SDL_zero(e);
+        e.type = type;
+        e.tfinger.touchId = 7;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        e.tfinger.windowID = view_->getWindowId();
+        return e;
+    }
+    SDL_Event key(SDL_Keycode sym) {
+        SDL_Event e;
+        SDL_zero(e);
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = view_->getWindowId();
+        e.key.keysym.sym = sym;
+        return e;
+    }
+
+    Scene* scene_ = nullptr;
+    std::vector<std::string> log_;
+    int raw_hook_ = 0;
+};
+
+TEST_F(Pump, MouseBecomesTouchZeroInWorldCoordinates) {
+    std::vector<std::string> raw;
+    raw_hook_ = EventDispatcher::setRawTouchHook([&](TouchPhase phase, const std::vector<TouchPoint>& pts) {
+        for (const auto& p : pts) {
+            raw.push_back(std::to_string(static_cast<int>(phase)) + " " +
+                          std::to_string(static_cast<int>(p.point.x)) + "," +
+                          std::to_string(static_cast<int>(p.point.y)));
+        }
+    });
+    push(mouse(SDL_MOUSEMOTION, 5, 5));  // no button down: nothing
+    push(mouse(SDL_MOUSEBUTTONDOWN, 10, 20));
+    push(mouse(SDL_MOUSEMOTION, 30, 40));
+    push(mouse(SDL_MOUSEBUTTONDOWN, 30, 40, SDL_TOUCH_MOUSEID));  // made by SDL from a finger
+    push(mouse(SDL_MOUSEBUTTONUP, 50, 60));
+    view_->pollEvents();
+    EXPECT_EQ(log_, (std::vector<std::string>{"began 0 10,80", "moved 0 30,60", "ended 0 50,40"}));
+    // The raw path gets the window's own pixels (y down), before dispatch.
+    EXPECT_EQ(raw, (std::vector<std::string>{"0 10,20", "1 30,40", "2 50,60"}));
+}
+
+TEST_F(Pump, FingersBecomeSeparateTouchesAndFocusLossCancelsThem) {
+    push(finger(SDL_FINGERDOWN, 101, 0.25f, 0.5f));
+    push(finger(SDL_FINGERDOWN, 202, 0.75f, 0.5f));
+    push(finger(SDL_FINGERMOTION, 202, 0.5f, 0.25f));
+    push(finger(SDL_FINGERUP, 101, 0.25f, 0.5f));
+    view_->pollEvents();
+    EXPECT_EQ(log_, (std::vector<std::string>{"began 0 50,50", "began 1 150,50", "moved 1 100,75",
+                                              "ended 0 50,50"}));
+    log_.clear();
+    SDL_Event focus;
+    SDL_zero(focus);
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.windowID = view_->getWindowId();
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    push(focus);
+    push(finger(SDL_FINGERUP, 202, 0.5f, 0.25f));  // forgotten after the cancel
+    view_->pollEvents();
+    EXPECT_EQ(log_, (std::vector<std::string>{"cancelled 1 100,75"}));
+}
+
+TEST_F(Pump, KeysReachTheKeyHooksAndClosingEndsTheDirector) {
+    std::vector<KeyCode> keys;
+    dispatcher()->addKeyHook([&](KeyCode k) {
+        keys.push_back(k);
+        return true;
+    });
+    for (SDL_Keycode k : {SDLK_ESCAPE, SDLK_AC_BACK, SDLK_BACKSPACE, SDLK_MENU, SDLK_F1, SDLK_a}) push(key(k));
+    SDL_Event repeated = key(SDLK_ESCAPE);
+    repeated.key.repeat = 1;
+    push(repeated);
+    view_->pollEvents();
+    EXPECT_EQ(keys, (std::vector<KeyCode>{KeyCode::BACK, KeyCode::BACK, KeyCode::BACK, KeyCode::MENU,
+                                          KeyCode::MENU}));
+    EXPECT_FALSE(Director::getInstance()->isEnding());
+    SDL_Event quit;
+    SDL_zero(quit);
+    quit.type = SDL_QUIT;
+    push(quit);
+    Director::getInstance()->mainLoop(1.0f / 60);  // the pump runs as a frame hook
+    EXPECT_TRUE(Director::getInstance()->isEnding());
+}
+
+}  // namespace
