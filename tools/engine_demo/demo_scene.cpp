@@ -89,13 +89,13 @@ Scene* createDemoScene(const std::string& data_dir) {
     }
 
     // Wrapped labels in four scripts.
-    label(scene, "The quick brown fox jumps over the lazy dog.", "DejaVu Sans", 18, 280,
+    label(scene, "The quick brown fox jumps over the lazy dog.", "DejaVu Sans", 18, 275,
           Color4B(255, 255, 255, 255));
-    label(scene, "Съешь же ещё этих мягких французских булок.", "DejaVu Sans", 18, 215,
+    label(scene, "Съешь же ещё этих мягких французских булок.", "DejaVu Sans", 18, 212,
           Color4B(255, 230, 150, 255));
     label(scene, "مرحبا بالعالم، هذه تجربة للنص العربي", "Noto Sans Arabic", 20, 150,
           Color4B(150, 255, 180, 255));
-    label(scene, "你好，世界。这是一个自动换行的中文标签测试。", "Noto Sans CJK SC", 18, 90,
+    label(scene, "你好，世界。这是一个自动换行的中文标签测试。", "Noto Sans CJK SC", 18, 96,
           Color4B(180, 200, 255, 220), true);
 
     // Running actions: a turning arrow and a circle moving back and forth.
@@ -103,7 +103,7 @@ Scene* createDemoScene(const std::string& data_dir) {
         spinner->runAction(RepeatForever::create(RotateBy::create(2.0f, 360.0f)));
         scene->addChild(spinner, 3);
     }
-    if (Sprite* mover = frameSprite("circle.png", 40.0f, 30.0f)) {
+    if (Sprite* mover = frameSprite("circle.png", 40.0f, 22.0f)) {
         mover->setColor(Color3B(255, 120, 40));
         mover->runAction(RepeatForever::create(Sequence::create(
             MoveBy::create(1.0f, Vec2(200.0f, 0.0f)), MoveBy::create(1.0f, Vec2(-200.0f, 0.0f)))));

@@ -14,6 +14,13 @@ namespace demo {
 constexpr float kWidth = 360.0f;
 constexpr float kHeight = 640.0f;
 
+// The background the scene is drawn on.
+constexpr engine::Color4B kClearColor{30, 34, 44, 255};
+
+// Frames and frame time of the checked-in reference picture (tests/data/engine/demo_reference.png).
+constexpr int kReferenceFrames = 30;
+constexpr float kReferenceDt = 1.0f / 60.0f;
+
 // Folder of the test atlas, relative to the repository root.
 constexpr const char* kDataDir = "tests/data/engine/";
 

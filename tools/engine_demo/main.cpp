@@ -3,6 +3,7 @@
 // Headless (SDL's offscreen driver) unless --window is given; with --window and no --frames it
 // runs until the window is closed. Frames are written as DIR/frame_0000.png, ... With --script,
 // the input script is replayed instead (its capture steps write into DIR).
+// The rendering test's reference picture is frame 29 of: engine_demo --frames 30 --out DIR
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -73,7 +74,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     view->setDesignResolutionSize(demo::kWidth, demo::kHeight);
-    view->setClearColor(engine::Color4B(30, 34, 44, 255));
+    view->setClearColor(demo::kClearColor);
     view->attach();
     engine::Director* director = engine::Director::getInstance();
 
