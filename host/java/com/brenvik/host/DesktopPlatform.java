@@ -128,7 +128,7 @@ public final class DesktopPlatform implements NativeBridge.Platform {
     @Override public float getBatteryLevel() { return batteryLevel(Path.of("/sys/class/power_supply")); }
 
     /** The capacity of the first battery under the folder, in percent; -1 without one. */
-    static float batteryLevel(Path supplies) {
+    public static float batteryLevel(Path supplies) {
         try (DirectoryStream<Path> list = Files.newDirectoryStream(supplies)) {
             for (Path supply : list) {
                 Path type = supply.resolve("type");
@@ -173,7 +173,7 @@ public final class DesktopPlatform implements NativeBridge.Platform {
     }
 
     /** The image folders present under assets/imgs (width_*, bg_*, hud_*), sorted. */
-    static List<String> imageFolders(Path assets) {
+    public static List<String> imageFolders(Path assets) {
         List<String> names = new java.util.ArrayList<>();
         Pattern folder = Pattern.compile("(width|bg|hud)_[0-9]+");
         try (DirectoryStream<Path> list = Files.newDirectoryStream(assets.resolve("imgs"))) {

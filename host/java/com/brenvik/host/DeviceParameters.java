@@ -7,10 +7,10 @@ import java.util.List;
 import java.util.Locale;
 
 /** The device-parameter JSON the library expects, built from the window and the machine. */
-final class DeviceParameters {
+public final class DeviceParameters {
     private DeviceParameters() {}
 
-    static String build(Options o, List<String> imageFolders) {
+    public static String build(Options o, List<String> imageFolders) {
         double inches = Math.hypot(o.width, o.height) / o.dpi;
         StringBuilder json = new StringBuilder("{");
         member(json, "is_tablet", Boolean.toString(inches >= 7.0));

@@ -8,7 +8,7 @@ import java.util.Deque;
 import java.util.List;
 
 /** Command-line options of the desktop host. */
-final class Options {
+public final class Options {
     Path assets = Paths.get("assets");
     Path writable;            // null: the per-user data folder
     int appType = 0;
@@ -39,7 +39,7 @@ final class Options {
         "  --frames N          stop after N frames",
         "On standard input: 'back', 'menu' (keys) and 'quit'.");
 
-    static Options parse(String[] args) {
+    public static Options parse(String[] args) {
         Options o = new Options();
         String display = System.getenv("DISPLAY");
         String wayland = System.getenv("WAYLAND_DISPLAY");

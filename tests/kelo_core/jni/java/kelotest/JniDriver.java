@@ -3,6 +3,8 @@ package kelotest;
 import com.brenvik.base.NativeBridge;
 import com.brenvik.base.facebook.FacebookActivity;
 import com.brenvik.host.DesktopPlatform;
+import com.brenvik.host.DeviceParameters;
+import com.brenvik.host.Options;
 
 import engine.EngineLoop;
 import engine.Renderer;
@@ -131,6 +133,40 @@ public final class JniDriver {
         check(facts.contains("tablet=true"), "a bad member keeps the old value: " + facts);
         check(facts.contains("model=Second"), "the good member of a damaged text is read: " + facts);
         check(facts.contains("folders=width_720,bg_320,hud_320"), "folders unchanged: " + facts);
+
+        // The host's own parameters, built from its options and the image folders that exist.
+        for (String folder : new String[] {"imgs/width_1080", "imgs/bg_240", "imgs/hud_320", "imgs/other", "imgs/bg_x"}) {
+            Files.createDirectories(assets.resolve(folder));
+        }
+        Files.createFile(assets.resolve("imgs/hud_120"));  // a file, not a folder
+        Options options = Options.parse(new String[] {"--app-type", "1", "--size", "1200x1920", "--dpi", "240",
+                                                      "--installed", "com.brenvik.quillet", "--language", "fr_FR"});
+        NativeBridge.setParameters(DeviceParameters.build(options, DesktopPlatform.imageFolders(assets)));
+        facts = Arrays.asList(Probe.facts());
+        for (String expected : new String[] {
+                 "tablet=true", "app_type=1", "app_name=Nonogram Color", "store=play", "language=fr_FR",
+                 "installed=03", "full=1200x1920", "folders=width_720,bg_320,hud_320,bg_240,hud_320,width_1080"}) {
+            check(facts.contains(expected), "host fact " + expected + " in " + facts);
+        }
+        check(!facts.contains("model=") && !facts.contains("abi=") && !facts.contains("brand="),
+              "machine facts filled: " + facts);
+        NativeBridge.setParameters(DeviceParameters.build(Options.parse(new String[] {"--size", "720x1280"}),
+                                                          DesktopPlatform.imageFolders(work.resolve("none"))));
+        facts = Arrays.asList(Probe.facts());
+        check(facts.contains("tablet=false") && facts.contains("app_type=0") && facts.contains("app_name=Nonogram"),
+              "phone defaults: " + facts);
+
+        // Battery level from a power-supply tree.
+        Path power = work.resolve("power");
+        checkEquals(-1.0f, DesktopPlatform.batteryLevel(power), "no power-supply folder");
+        Files.createDirectories(power.resolve("AC"));
+        Files.writeString(power.resolve("AC/type"), "Mains\n");
+        Files.writeString(power.resolve("AC/capacity"), "100\n");
+        checkEquals(-1.0f, DesktopPlatform.batteryLevel(power), "mains only");
+        Files.createDirectories(power.resolve("BAT0"));
+        Files.writeString(power.resolve("BAT0/type"), "Battery\n");
+        Files.writeString(power.resolve("BAT0/capacity"), "87\n");
+        checkEquals(87.0f, DesktopPlatform.batteryLevel(power), "battery capacity");
 
         // ---- every Java method, called from native code ----
         String[] results = Probe.callJava();
