@@ -112,44 +112,4 @@ Scene* createDemoScene(const std::string& data_dir) {
     return scene;
 }
 
-Scene* createBoardScene(const std::string& data_dir, int columns, int rows, int glyphs) {
-    if (!loadAtlas(data_dir)) return nullptr;
-    SpriteFrame* tile = SpriteFrameCache::getInstance()->getSpriteFrameByName("tile.png");
-    if (!tile) return nullptr;
-    const float cell = 30.0f;
-    Scene* scene = Scene::createWithSize(Size(columns * cell + 120.0f, rows * cell + 120.0f));
-    SpriteBatchNode* board = SpriteBatchNode::createWithTexture(tile->getTexture(), columns * rows);
-    if (!scene || !board) return nullptr;
-    board->setPosition(100.0f, 20.0f);
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c) {
-            const char* name = (r * 7 + c * 3) % 5 == 0 ? "fill.png" : "tile.png";
-            Sprite* s = Sprite::createWithSpriteFrameName(name);
-            if (!s) continue;
-            s->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
-            s->setScale(cell / 16.0f);
-            s->setPosition(c * cell, r * cell);
-            if (name[0] == 'f') s->setColor(Color3B(40, 40, 60));
-            board->addChild(s);
-        }
-    }
-    scene->addChild(board);
-    SpriteBatchNode* clues = SpriteBatchNode::createWithTexture(tile->getTexture(), glyphs);
-    for (int g = 0; clues && g < glyphs; ++g) {
-        std::string name = "digit_" + std::to_string(g % 10) + ".png";
-        Sprite* s = Sprite::createWithSpriteFrameName(name);
-        if (!s) continue;
-        s->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
-        if (g < glyphs / 2) {
-            s->setPosition(10.0f + (g % 6) * 14.0f, 20.0f + (g / 6) * cell);
-        } else {
-            int k = g - glyphs / 2;
-            s->setPosition(100.0f + (k / 3) * cell, rows * cell + 30.0f + (k % 3) * 24.0f);
-        }
-        clues->addChild(s);
-    }
-    if (clues) scene->addChild(clues);
-    return scene;
-}
-
 }  // namespace demo

@@ -1,7 +1,7 @@
 // The engine demonstration scene: sprites from the test atlas (plain, rotated and trimmed
 // frames, a batch of digits), nine rotated, scaled and tinted sprites, wrapped labels in Latin,
-// Cyrillic, Arabic and Chinese, and running actions. Used by the demo program, the rendering
-// test and the benchmark.
+// Cyrillic, Arabic and Chinese, and running actions. Used by the demo program and the
+// rendering test.
 #pragma once
 
 #include <string>
@@ -26,9 +26,5 @@ constexpr const char* kDataDir = "tests/data/engine/";
 
 // Loads the atlas (from `data_dir`) and builds the scene; null when the atlas is missing.
 engine::Scene* createDemoScene(const std::string& data_dir);
-
-// A board like the game's: `columns` x `rows` cells from the atlas under one batch node, and
-// `glyphs` digit sprites around it. Null when the atlas is missing.
-engine::Scene* createBoardScene(const std::string& data_dir, int columns, int rows, int glyphs);
 
 }  // namespace demo
