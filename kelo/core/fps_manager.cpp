@@ -8,8 +8,18 @@ namespace kelo {
 
 const std::string FpsManager::FPS_MANAGER_STOP_ID = "fps_manager_stop_id";
 
+namespace {
+
+// The configuration-change export, on a Java thread.
+void resume_after_configuration_change() {
+    if (t_singleton<FpsManager>::exists()) t_singleton<FpsManager>::i()->resume();
+}
+
+}  // namespace
+
 FpsManager::FpsManager() : _slow_loop([](bool slow) { native::slowFps(slow); }) {
     _stop_listener = t_singleton<EventManager>::i()->add_listener(FPS_MANAGER_STOP_ID, [this] { pause(); });
+    native::set_configuration_changed_handler(&resume_after_configuration_change);
 }
 
 FpsManager::~FpsManager() {

@@ -11,6 +11,7 @@
 #include "kelo/core/base/singleton.h"
 #include "kelo/core/event_manager.h"
 #include "kelo/core/fps_manager.h"
+#include "kelo/core/native/native.h"
 
 namespace {
 
@@ -121,6 +122,15 @@ TEST_F(FpsManagerTest, StopEventIsTheBusEvent) {
     run(0.02f);
     EXPECT_EQ(taken(), Calls{true});
     EXPECT_EQ(kelo::FpsManager::FPS_MANAGER_STOP_ID, "fps_manager_stop_id");
+}
+
+TEST_F(FpsManagerTest, ConfigurationChangeLeavesTheSlowLoop) {
+    fps->setEnabled(true);
+    ASSERT_TRUE(fps->isSlow());
+    std::thread java([] { native::onConfigurationChanged(); });
+    java.join();
+    EXPECT_FALSE(fps->isSlow());
+    EXPECT_EQ(taken(), (Calls{true, false}));
 }
 
 TEST_F(FpsManagerThreaded, ResumeFromAnotherThreadStaysInStep) {
