@@ -6,7 +6,9 @@
 namespace distribution {
 
 namespace {
-kelo::common_distribution& facts() { return *t_singleton<kelo::common_distribution>::i(); }
+kelo::common_distribution& facts() {
+    return *t_singleton<kelo::common_distribution>::i();
+}
 
 std::string store_tag(const std::string& store) {
     if (store == "play_premium") return " pp";
@@ -16,11 +18,21 @@ std::string store_tag(const std::string& store) {
 }
 }  // namespace
 
-kelo::app::Type get_app_type() { return facts().get_app_type(); }
-void set_app_type(kelo::app::Type type) { facts().set_app_type(type); }
-bool is_original() { return get_app_type() == kelo::app::ORIGINAL; }
-bool is_color() { return get_app_type() == kelo::app::COLOR; }
-std::string get_store() { return facts().get_app_store(); }
+kelo::app::Type get_app_type() {
+    return facts().get_app_type();
+}
+void set_app_type(kelo::app::Type type) {
+    facts().set_app_type(type);
+}
+bool is_original() {
+    return get_app_type() == kelo::app::ORIGINAL;
+}
+bool is_color() {
+    return get_app_type() == kelo::app::COLOR;
+}
+std::string get_store() {
+    return facts().get_app_store();
+}
 
 std::string get_app_version(bool with_store_tag) {
     std::string version = native::get_app_version();
@@ -28,8 +40,14 @@ std::string get_app_version(bool with_store_tag) {
     return version;
 }
 
-std::string get_app_name() { return facts().get_app_name(); }
-std::string get_rate_link() { return facts().get_rate_link(); }
-std::string get_share_link() { return facts().get_share_link(); }
+std::string get_app_name() {
+    return facts().get_app_name();
+}
+std::string get_rate_link() {
+    return facts().get_rate_link();
+}
+std::string get_share_link() {
+    return facts().get_share_link();
+}
 
 }  // namespace distribution

@@ -23,7 +23,9 @@ std::string parent_of(const std::string& path) {
 
 }  // namespace
 
-Puzzles_db::~Puzzles_db() { set_db(nullptr); }
+Puzzles_db::~Puzzles_db() {
+    set_db(nullptr);
+}
 
 void Puzzles_db::set_db(sqlite3* connection) {
     if (_db != nullptr && _db != connection) sqlite3_close_v2(_db);
@@ -36,12 +38,14 @@ std::string Puzzles_db::prepare_and_check(bool copy_afresh) {
     const std::string error = native::copy_db(FILE_NAME, copy_afresh);
     if (!error.empty()) {
         const std::string folder = parent_of(path);
-        return error + "\n" + utils::get_file_permissions(path) + "\n" + utils::get_file_permissions(folder) + "\n" +
+        return error + "\n" + utils::get_file_permissions(path) + "\n" +
+               utils::get_file_permissions(folder) + "\n" +
                utils::get_file_permissions(parent_of(folder));
     }
     // The catalogue is never created here: a missing file is an error, not an empty catalogue.
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    int rc =
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc == SQLITE_OK) {
         rc = sqlite3_exec(db, "SELECT * FROM sqlite_master", nullptr, nullptr, nullptr);
     }

@@ -16,7 +16,8 @@ namespace {
 
 sqlite3* open(const std::string& path) {
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+    int rc = sqlite3_open_v2(path.c_str(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                              nullptr);
     if (rc != SQLITE_OK) logger::addEvent(__PRETTY_FUNCTION__, sqlite3_errstr(rc));
     return db;
@@ -31,7 +32,8 @@ bool is_damage(int rc) {
 // does not show in the schema.
 bool is_damaged(sqlite3* db) {
     if (db == nullptr) return false;
-    if (is_damage(sqlite3_exec(db, "SELECT * FROM sqlite_master", nullptr, nullptr, nullptr))) return true;
+    if (is_damage(sqlite3_exec(db, "SELECT * FROM sqlite_master", nullptr, nullptr, nullptr)))
+        return true;
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
     if (rc != SQLITE_OK) {

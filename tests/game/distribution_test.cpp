@@ -20,7 +20,11 @@ TEST(Distribution, AppTypeAndStoreTags) {
     const struct {
         const char* store;
         const char* tag;
-    } stores[] = {{"play_premium", " pp"}, {"amazon_premium", " ap"}, {"amazon", " a"}, {"play", ""}, {"", ""}};
+    } stores[] = {{"play_premium", " pp"},
+                  {"amazon_premium", " ap"},
+                  {"amazon", " a"},
+                  {"play", ""},
+                  {"", ""}};
     for (const auto& s : stores) {
         SCOPED_TRACE(s.store);
         facts->set(kelo::app::COLOR, "Name", s.store);

@@ -40,7 +40,8 @@ protected:
     }
     std::vector<int> ids() {
         std::vector<int> out;
-        db->select({"id"}, Terms{}, {"id"}, Database::ASC, [&](Record* r) { out.push_back(r->getInt("id")); });
+        db->select({"id"}, Terms{}, {"id"}, Database::ASC,
+                   [&](Record* r) { out.push_back(r->getInt("id")); });
         return out;
     }
     bool table_exists(const std::string& name) {
@@ -66,40 +67,79 @@ TEST_F(DbTest, StatementTexts) {
     };
     const auto none = [](Record*) {};
     const Case cases[] = {
-        {"create", [](Database& d) { d.setTable("u", {{"b", "text"}, {"a", "integer"}}); },
+        {"create",
+         [](Database& d) {
+             d.setTable("u", {{"b", "text"}, {"a", "integer"}});
+         },
          "CREATE TABLE IF NOT EXISTS u(id integer primary key,a integer,b text);"},
         {"add column", [](Database& d) { d.addColumn("c", "integer", "0"); },
          "ALTER TABLE t ADD COLUMN c integer DEFAULT 0;"},
-        {"index", [](Database& d) { d.add_index("score"); }, "CREATE INDEX IF NOT EXISTS score_index ON t (score);"},
+        {"index", [](Database& d) { d.add_index("score"); },
+         "CREATE INDEX IF NOT EXISTS score_index ON t (score);"},
         {"count all", [](Database& d) { d.count(); }, "SELECT COUNT(*) from t;"},
-        {"count two terms", [](Database& d) { d.count(Terms{NAME == "x", SCORE == 1}); },
+        {"count two terms",
+         [](Database& d) {
+             d.count(Terms{NAME == "x", SCORE == 1});
+         },
          "SELECT COUNT(*) from t WHERE name=? and score=?;"},
-        {"distinct", [](Database& d) { d.distinctCount("name"); }, "SELECT COUNT(DISTINCT name) from t;"},
+        {"distinct", [](Database& d) { d.distinctCount("name"); },
+         "SELECT COUNT(DISTINCT name) from t;"},
         {"delete", [](Database& d) { d.remove(Terms{SCORE > 3}); }, "DELETE from t WHERE score>?;"},
         {"delete all", [](Database& d) { d.remove_all(); }, "DELETE from t;"},
-        {"insert", [](Database& d) { d.insert(Values{{"score", 1}, {"name", "a"}}); },
+        {"insert",
+         [](Database& d) {
+             d.insert(Values{{"score", 1}, {"name", "a"}});
+         },
          "INSERT INTO t(name,score) VALUES(?,?);"},
-        {"bulk insert", [](Database& d) { d.insert({"name", "score"}, Rows{{"a", 1}, {"b", 2}}); },
+        {"bulk insert",
+         [](Database& d) {
+             d.insert({"name", "score"}, Rows{{"a", 1}, {"b", 2}});
+         },
          "INSERT INTO t(name,score) VALUES(?,?),(?,?);"},
-        {"insert or replace", [](Database& d) { d.insertOrReplace(Values{{"name", "a"}, {"score", 1}}, Terms{NAME == "a"}); },
+        {"insert or replace",
+         [](Database& d) {
+             d.insertOrReplace(Values{{"name", "a"}, {"score", 1}}, Terms{NAME == "a"});
+         },
          "INSERT OR REPLACE INTO t (id,name,score) values((SELECT id FROM t WHERE name=?),?,?);"},
         {"bulk insert or replace",
-         [](Database& d) { d.insert_or_replace({"id", "score"}, Rows{{1}, {2}}, {{NAME == "a"}, {NAME == "b"}}); },
-         "INSERT OR REPLACE INTO t (id,score) VALUES((SELECT id FROM t WHERE name=?),?),((SELECT id FROM t WHERE name=?),?);"},
-        {"update", [](Database& d) { d.update(Values{{"score", 2}, {"name", "b"}}, Terms{SCORE >= 1}); },
+         [](Database& d) {
+             d.insert_or_replace({"id", "score"}, Rows{{1}, {2}}, {{NAME == "a"}, {NAME == "b"}});
+         },
+         "INSERT OR REPLACE INTO t (id,score) VALUES((SELECT id FROM t WHERE name=?),?),((SELECT "
+         "id FROM t WHERE name=?),?);"},
+        {"update",
+         [](Database& d) {
+             d.update(Values{{"score", 2}, {"name", "b"}}, Terms{SCORE >= 1});
+         },
          "UPDATE t SET name=?,score=? WHERE score>=?;"},
-        {"update all", [](Database& d) { d.update(Values{{"score", 0}}, Terms{}); }, "UPDATE t SET score=?;"},
-        {"bulk update", [](Database& d) { d.update({"name", "score"}, Rows{{"a", 5}, {"b", 6}}); },
+        {"update all",
+         [](Database& d) {
+             d.update(Values{{"score", 0}}, Terms{});
+         },
+         "UPDATE t SET score=?;"},
+        {"bulk update",
+         [](Database& d) {
+             d.update({"name", "score"}, Rows{{"a", 5}, {"b", 6}});
+         },
          "UPDATE t SET score = CASE name WHEN ? THEN ? WHEN ? THEN ? END WHERE name IN (?,?);"},
-        {"select", [&](Database& d) { d.select({"name", "score"}, Terms{SCORE < 9}, {"score", "name"}, "DESC", 3, none); },
+        {"select",
+         [&](Database& d) {
+             d.select({"name", "score"}, Terms{SCORE < 9}, {"score", "name"}, "DESC", 3, none);
+         },
          "SELECT name,score FROM t WHERE score<? ORDER BY score, name DESC LIMIT 3;"},
-        {"select limit 0", [&](Database& d) { d.select({"name"}, Terms{}, {"name"}, "ASC", 0, none); },
+        {"select limit 0",
+         [&](Database& d) { d.select({"name"}, Terms{}, {"name"}, "ASC", 0, none); },
          "SELECT name FROM t ORDER BY name ASC;"},
-        {"select order 2", [&](Database& d) { d.select({"name"}, Term(), {"score"}, Database::Order(2), none); },
+        {"select order 2",
+         [&](Database& d) { d.select({"name"}, Term(), {"score"}, Database::Order(2), none); },
          "SELECT name FROM t ORDER BY score ;"},
-        {"select base form", [&](Database& d) { d.select({"name"}, NAME == "a", "score, name ASC", 1, none); },
+        {"select base form",
+         [&](Database& d) { d.select({"name"}, NAME == "a", "score, name ASC", 1, none); },
          "SELECT name FROM t WHERE name=? ORDER BY score, name ASC LIMIT 1;"},
-        {"select by map", [&](Database& d) { d.select({"name"}, Values{{"score", 1}, {"name", "a"}}, none); },
+        {"select by map",
+         [&](Database& d) {
+             d.select({"name"}, Values{{"score", 1}, {"name", "a"}}, none);
+         },
          "SELECT name FROM t WHERE name=? and score=?;"},
         {"rename", [](Database& d) { d.renameTable("t2"); }, "ALTER TABLE t RENAME TO t2"},
         {"drop", [](Database& d) { d.removeTable(); }, "DROP TABLE IF EXISTS t"},
@@ -113,14 +153,16 @@ TEST_F(DbTest, StatementTexts) {
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_EQ(texts[0], c.sql);
         if (std::string(c.name) == "rename") db->renameTable("t");
-        if (std::string(c.name) == "drop") db->setTable("t", {{"name", "text"}, {"score", "integer"}});
+        if (std::string(c.name) == "drop")
+            db->setTable("t", {{"name", "text"}, {"score", "integer"}});
     }
 }
 
 // Quotes and SQL text arrive verbatim, as bound values.
 TEST_F(DbTest, ValuesAreBoundVerbatim) {
     const std::vector<std::string> texts = {
-        "O'Brien", "'); DROP TABLE t; --", "a \"quoted\" ? text", "", "ünïcødé ✓ 😀", std::string("nul\0byte", 8),
+        "O'Brien", "'); DROP TABLE t; --", "a \"quoted\" ? text",
+        "",        "ünïcødé ✓ 😀",          std::string("nul\0byte", 8),
     };
     for (const auto& text : texts) ASSERT_GT(db->insert(Values{{"name", text}, {"score", 1}}), 0);
     ASSERT_TRUE(table_exists("t"));
@@ -175,7 +217,8 @@ TEST_F(DbTest, BulkInsertOrReplaceOf200Rows) {
     };
     EXPECT_EQ(batch(1000), 200);
     std::vector<int> before;
-    db->select({"id"}, Terms{}, {"c0"}, Database::ASC, [&](Record* r) { before.push_back(r->getInt("id")); });
+    db->select({"id"}, Terms{}, {"c0"}, Database::ASC,
+               [&](Record* r) { before.push_back(r->getInt("id")); });
     EXPECT_EQ(batch(50000), 200);
     EXPECT_EQ(db->count(), 200);
     std::vector<int> after;
@@ -186,8 +229,9 @@ TEST_F(DbTest, BulkInsertOrReplaceOf200Rows) {
     });
     EXPECT_EQ(before, after);
     EXPECT_EQ(mismatches, 0);
-    EXPECT_EQ(db->insert_or_replace({"c0", "c1"}, Rows{{1}}, {{Field("c0") == 1}}), -1);  // must begin with id
-    EXPECT_EQ(db->insert_or_replace(fields, Rows{{1}}, {}), -1);                         // conditions missing
+    EXPECT_EQ(db->insert_or_replace({"c0", "c1"}, Rows{{1}}, {{Field("c0") == 1}}),
+              -1);                                                // must begin with id
+    EXPECT_EQ(db->insert_or_replace(fields, Rows{{1}}, {}), -1);  // conditions missing
 }
 
 TEST_F(DbTest, CountRemoveAndUpdate) {
@@ -217,7 +261,9 @@ TEST_F(DbTest, SelectOrderLimitAndForms) {
     db->insert({"name", "score"}, Rows{{"b", 2}, {"a", 3}, {"c", 1}, {"a", 1}});
     auto names = [&](auto&&... args) {
         std::string s;
-        db->select({"name", "score"}, args..., [&](Record* r) { s += r->getString("name") + std::to_string(r->getInt("score")); });
+        db->select({"name", "score"}, args..., [&](Record* r) {
+            s += r->getString("name") + std::to_string(r->getInt("score"));
+        });
         return s;
     };
     EXPECT_EQ(names(Terms{}), "b2a3c1a1");
@@ -225,7 +271,8 @@ TEST_F(DbTest, SelectOrderLimitAndForms) {
     // the direction word follows the last column only: "score, name DESC"
     EXPECT_EQ(names(Terms{}, kelo::db::FieldList{"score", "name"}, Database::DESC), "c1a1b2a3");
     EXPECT_EQ(names(Terms{}, kelo::db::FieldList{"score"}, std::string("DESC"), 2), "a3b2");
-    EXPECT_EQ(names(Terms{SCORE < 3}, kelo::db::FieldList{"name"}, std::string("ASC"), 0), "a1b2c1");
+    EXPECT_EQ(names(Terms{SCORE < 3}, kelo::db::FieldList{"name"}, std::string("ASC"), 0),
+              "a1b2c1");
     EXPECT_EQ(names(NAME == "a", kelo::db::FieldList{"score"}, Database::Order(2)), "a1a3");
     EXPECT_EQ(names(NAME == "a"), "a3a1");
     EXPECT_EQ(names(Term(), std::string("score DESC, name"), 1), "a3");
@@ -240,7 +287,8 @@ TEST_F(DbTest, RecordGetters) {
     std::vector<std::string> seen;
     db->select({"name", "big", "flag"}, Terms{}, [&](Record* r) {
         seen.push_back(r->getString("name") + "|" + std::to_string(r->getLong("big")) + "|" +
-                       (r->getBool("flag") ? "true" : "false") + "|" + std::to_string(r->getInt("not_selected")));
+                       (r->getBool("flag") ? "true" : "false") + "|" +
+                       std::to_string(r->getInt("not_selected")));
     });
     EXPECT_EQ(seen, (std::vector<std::string>{"|1099511627776|false|0", "x|0|true|0"}));
 }

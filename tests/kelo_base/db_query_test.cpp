@@ -21,7 +21,10 @@ namespace {
 struct Item {
     static const Field ID, LEVEL, NUMBER, NAME, SIZE;
     explicit Item(Record* r)
-        : id(r->getInt("id")), level(r->getInt("level")), number(r->getInt("number")), name(r->getString("name")) {}
+        : id(r->getInt("id")),
+          level(r->getInt("level")),
+          number(r->getInt("number")),
+          name(r->getString("name")) {}
     int id, level, number;
     std::string name;
 };
@@ -35,9 +38,13 @@ class DbQueryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         db = std::make_shared<Database>(dir.file("items.db"));
-        db->setTable("items", {{"level", "integer"}, {"number", "integer"}, {"name", "text"}, {"size", "integer"}});
-        db->insert({"level", "number", "name", "size"},
-                   Rows{{2, 1, "b1", 100}, {1, 2, "a2", 200}, {1, 1, "a1", 300}, {2, 2, "b2", int64_t{1} << 33}});
+        db->setTable(
+            "items",
+            {{"level", "integer"}, {"number", "integer"}, {"name", "text"}, {"size", "integer"}});
+        db->insert({"level", "number", "name", "size"}, Rows{{2, 1, "b1", 100},
+                                                             {1, 2, "a2", 200},
+                                                             {1, 1, "a1", 300},
+                                                             {2, 2, "b2", int64_t{1} << 33}});
     }
     Query<Item> query() {
         Query<Item> q(db);
@@ -78,7 +85,8 @@ TEST_F(DbQueryTest, TypedSelections) {
     auto q = query();
     q.order_by = {"id"};
     EXPECT_EQ(q.selectInt("number"), (std::vector<int>{1, 2, 1, 2}));
-    EXPECT_EQ(q.selectInts({"number", "level"}), (std::vector<std::vector<int>>{{1, 2}, {2, 1}, {1, 1}, {2, 2}}));
+    EXPECT_EQ(q.selectInts({"number", "level"}),
+              (std::vector<std::vector<int>>{{1, 2}, {2, 1}, {1, 1}, {2, 2}}));
     auto by_level = q.selectIntObject("level");  // two rows per key: the later one stays
     ASSERT_EQ(by_level.size(), 2u);
     EXPECT_EQ(by_level[1]->name, "a1");
@@ -98,7 +106,8 @@ TEST_F(DbQueryTest, InsertOrReplaceByValuesAndByRows) {
     Query<Item> bulk(db);
     bulk.fields = {"id", "level", "number", "name"};
     bulk.rows = {{2, 2, "b2 renamed"}, {3, 1, "c1"}};
-    bulk.row_conditions = {{Item::LEVEL == 2, Item::NUMBER == 2}, {Item::LEVEL == 3, Item::NUMBER == 1}};
+    bulk.row_conditions = {{Item::LEVEL == 2, Item::NUMBER == 2},
+                           {Item::LEVEL == 3, Item::NUMBER == 1}};
     EXPECT_EQ(bulk.insertOrReplace(), 5);
 
     auto all = query();

@@ -44,7 +44,8 @@ protected:
         engine::Director::destroyInstance();
         environment::setWritablePath(dir.path());
         bus = t_singleton<kelo::EventManager>::i();
-        listener = bus->add_listener(kelo::RestDb::REST_DATABASE_CORRUPT_ID, [this] { ++corrupt_events; });
+        listener =
+            bus->add_listener(kelo::RestDb::REST_DATABASE_CORRUPT_ID, [this] { ++corrupt_events; });
     }
     void TearDown() override {
         t_singleton<kelo::RestDb>::destroy();

@@ -62,7 +62,8 @@ TEST_F(NativeBridge, KeyPressesStopAfterFinish) {
     std::vector<int> codes;
     bus->add_listener(kelo::OnKeyDownHandler::KEY_DOWN_ID,
                       [&](const kelo::value& v) { codes.push_back(static_cast<int>(v["code"])); });
-    t_singleton<kelo::OnKeyDownHandler>::i()->setKeyHandlerEnabled(kelo::OnKeyDownHandler::BACK, true);
+    t_singleton<kelo::OnKeyDownHandler>::i()->setKeyHandlerEnabled(kelo::OnKeyDownHandler::BACK,
+                                                                   true);
     EXPECT_TRUE(native::onKeyDown(kelo::OnKeyDownHandler::BACK));
     EXPECT_FALSE(native::onKeyDown(kelo::OnKeyDownHandler::MENU));  // not enabled
     frames(1, 0.02f);
@@ -80,7 +81,8 @@ TEST_F(NativeBridge, KeyPressesStopAfterFinish) {
 TEST_F(NativeBridge, DialogTextArrivesAfterATenthOfASecond) {
     std::vector<std::pair<std::string, double>> got;
     bus->add_listener(native::GET_TEXT_ID, [&](const kelo::value& v) {
-        got.emplace_back(static_cast<const std::string&>(v), engine::Director::getInstance()->getTotalTime());
+        got.emplace_back(static_cast<const std::string&>(v),
+                         engine::Director::getInstance()->getTotalTime());
     });
     frames(1, 0.01f);
     const double start = engine::Director::getInstance()->getTotalTime();
@@ -153,7 +155,10 @@ TEST(NativeUtf, ConversionsBothWays) {
         std::string utf8;
         std::u16string utf16;
     } from_utf8[] = {
-        {"stray continuation", "\x80" "a", u"\uFFFDa"},
+        {"stray continuation",
+         "\x80"
+         "a",
+         u"\uFFFDa"},
         {"cut-off sequence", "a\xE2\x82", u"a\uFFFD"},
         {"interrupted sequence", "\xE2(", u"\uFFFD("},
         {"overlong slash", "\xC0\xAF", u"\uFFFD"},

@@ -31,7 +31,9 @@ protected:
         native::clear_installed_apps();
         t_singleton<kelo::common_distribution>::destroy();
     }
-    static kelo::common_distribution& dist() { return *t_singleton<kelo::common_distribution>::i(); }
+    static kelo::common_distribution& dist() {
+        return *t_singleton<kelo::common_distribution>::i();
+    }
 };
 
 }  // namespace
@@ -57,7 +59,8 @@ TEST_F(NativeFacts, EveryMemberIsStored) {
     EXPECT_EQ(screen::getFullHeight(), 1920);
 
     // A second call appends the folder names again and overwrites the rest.
-    EXPECT_TRUE(native::set_parameters(std::string(FULL).replace(std::string(FULL).find("\"13\""), 4, "\"14\"")));
+    EXPECT_TRUE(native::set_parameters(
+        std::string(FULL).replace(std::string(FULL).find("\"13\""), 4, "\"14\"")));
     EXPECT_EQ(native::imgResources.size(), 6u);
     EXPECT_EQ(environment::getOsVersion(), "14");
 }
@@ -67,16 +70,23 @@ TEST_F(NativeFacts, InstalledPackageTable) {
         const char* id;
         int type;  // -1: not one of the maker's apps
     } cases[] = {
-        {"com.brenvik.quillet", 0},          {"com.brenvik.quillet.premium", 0}, {"com.brenvik.quillet.free", 0},
-        {"com.brenvik.quilletcolor", 1},     {"com.brenvik.quilletcolor.premium", 1}, {"com.brenvik.tindra", 3},
-        {"com.brenvik.quillet.other", -1},   {"COM.BRENVIK.TINDRA", -1},          {"", -1},
+        {"com.brenvik.quillet", 0},
+        {"com.brenvik.quillet.premium", 0},
+        {"com.brenvik.quillet.free", 0},
+        {"com.brenvik.quilletcolor", 1},
+        {"com.brenvik.quilletcolor.premium", 1},
+        {"com.brenvik.tindra", 3},
+        {"com.brenvik.quillet.other", -1},
+        {"COM.BRENVIK.TINDRA", -1},
+        {"", -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         native::clear_installed_apps();
         native::set_parameters(std::string(R"({"installed": [")") + c.id + "\"]}");
         for (int type : {0, 1, 3}) {
-            EXPECT_EQ(native::is_app_installed(static_cast<kelo::app::Type>(type)), type == c.type) << type;
+            EXPECT_EQ(native::is_app_installed(static_cast<kelo::app::Type>(type)), type == c.type)
+                << type;
         }
     }
 }
@@ -96,8 +106,10 @@ TEST_F(NativeFacts, DamagedParameters) {
         {"empty object", "{}", false, "", false},
         {"tablet is a string", R"({"is_tablet": "yes", "model": "B"})", false, "B", false},
         {"model is a number", R"({"is_tablet": true, "model": 5})", false, "", true},
-        {"folders not strings", R"({"img_resources": [1, "bg_320"], "model": "C"})", false, "C", false},
-        {"installed not an array", R"({"installed": "com.brenvik.tindra", "model": "D"})", false, "D", false},
+        {"folders not strings", R"({"img_resources": [1, "bg_320"], "model": "C"})", false, "C",
+         false},
+        {"installed not an array", R"({"installed": "com.brenvik.tindra", "model": "D"})", false,
+         "D", false},
         {"nul in text", "{\"model\": \"E\\u0000F\"}", false, "E\0F", false},
     };
     for (const auto& c : cases) {
@@ -106,7 +118,8 @@ TEST_F(NativeFacts, DamagedParameters) {
         bool all = true;
         EXPECT_NO_THROW(all = native::set_parameters(c.text));
         EXPECT_EQ(all, c.all_read);
-        std::string expected_model = std::string(c.name) == "nul in text" ? std::string("E\0F", 3) : c.model;
+        std::string expected_model =
+            std::string(c.name) == "nul in text" ? std::string("E\0F", 3) : c.model;
         EXPECT_EQ(environment::getModel(), expected_model);
         EXPECT_EQ(environment::is_tablet(), c.tablet);
         EXPECT_TRUE(native::imgResources.empty());  // a bad list is not half taken
@@ -122,7 +135,8 @@ TEST_F(NativeFacts, SizesAndTypesMustBeInts) {
         {R"({"full_width": 1080})", 0, 0, 0},
         {R"({"full_width": 1080.7, "full_height": 1920, "app_type": 1.0})", 1080, 1920, 1},
         {R"({"full_width": 1e300, "full_height": 1920, "app_type": 4294967297})", 0, 0, 0},
-        {R"({"full_width": -1e10, "full_height": 1920, "app_type": -9223372036854775808})", 0, 0, 0},
+        {R"({"full_width": -1e10, "full_height": 1920, "app_type": -9223372036854775808})", 0, 0,
+         0},
         {R"({"full_width": "1080", "full_height": 1920, "app_type": null})", 0, 0, 0},
     };
     for (const auto& c : cases) {
@@ -151,11 +165,13 @@ TEST_F(NativeFacts, ScreenMetrics) {
         float width, height;
         bool fullscreen;
     } cases[] = {
-        {0, 0, 1080, 1800, true},       {1920, 1080, 1080, 1920, true}, {1920, 1080, 1920, 1080, true},
-        {1920, 1080, 1080, 1800, false}, {1080, 0, 1080, 1800, true},
+        {0, 0, 1080, 1800, true},       {1920, 1080, 1080, 1920, true},
+        {1920, 1080, 1920, 1080, true}, {1920, 1080, 1080, 1800, false},
+        {1080, 0, 1080, 1800, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.full_a << "x" << c.full_b << " window " << c.width << "x" << c.height);
+        SCOPED_TRACE(testing::Message()
+                     << c.full_a << "x" << c.full_b << " window " << c.width << "x" << c.height);
         screen::reset();
         screen::setFullSizes(c.full_a, c.full_b);
         screen::set(c.width, c.height);
@@ -189,7 +205,8 @@ TEST(NativeMurmurHash, MatchesTheReferenceAlgorithm) {
     unsigned char hashes[256 * 4];
     for (int i = 0; i < 256; ++i) {
         key[i] = static_cast<unsigned char>(i);
-        uint32_t h = native::murmur_hash2_32(key, static_cast<size_t>(i), static_cast<uint32_t>(256 - i));
+        uint32_t h =
+            native::murmur_hash2_32(key, static_cast<size_t>(i), static_cast<uint32_t>(256 - i));
         for (int b = 0; b < 4; ++b) hashes[i * 4 + b] = static_cast<unsigned char>(h >> (8 * b));
     }
     EXPECT_EQ(native::murmur_hash2_32(hashes, sizeof hashes, 0), 0x27864C1Eu);
@@ -198,7 +215,8 @@ TEST(NativeMurmurHash, MatchesTheReferenceAlgorithm) {
 }
 
 TEST_F(NativeFacts, DeviceHashIsComputedOnceFromTheFacts) {
-    native::set_parameters(R"({"model": "Pixel 7", "brand": "Google", "abi": "arm64-v8a", "hardware": "qcom"})");
+    native::set_parameters(
+        R"({"model": "Pixel 7", "brand": "Google", "abi": "arm64-v8a", "hardware": "qcom"})");
     screen::set(1920, 1080);
     environment::reset();  // forget the hash taken while the parameters were stored
     environment::setModel("Pixel 7");

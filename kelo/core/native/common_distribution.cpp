@@ -41,8 +41,12 @@ void common_distribution::set_app_store(const std::string& store) {
     _store = store;
 }
 
-std::string common_distribution::get_rate_link() const { return native::get_rate_link(); }
+std::string common_distribution::get_rate_link() const {
+    return native::get_rate_link();
+}
 
-std::string common_distribution::get_share_link() const { return native::get_share_link(); }
+std::string common_distribution::get_share_link() const {
+    return native::get_share_link();
+}
 
 }  // namespace kelo

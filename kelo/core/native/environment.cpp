@@ -44,24 +44,44 @@ void put(std::string Facts::*member, const std::string& value) {
 
 }  // namespace
 
-void setDeviceType(DeviceType type) { g_device_type = type; }
-DeviceType getDeviceType() { return static_cast<DeviceType>(g_device_type.load()); }
-bool is_phone() { return g_device_type.load() == PHONE; }
-bool is_tablet() { return g_device_type.load() == TABLET; }
+void setDeviceType(DeviceType type) {
+    g_device_type = type;
+}
+DeviceType getDeviceType() {
+    return static_cast<DeviceType>(g_device_type.load());
+}
+bool is_phone() {
+    return g_device_type.load() == PHONE;
+}
+bool is_tablet() {
+    return g_device_type.load() == TABLET;
+}
 
-void setOS(OS os) { g_os = os; }
-OS getOS() { return static_cast<OS>(g_os.load()); }
-bool is_ios() { return g_os.load() == IOS; }
-bool is_android() { return g_os.load() == ANDROID; }
+void setOS(OS os) {
+    g_os = os;
+}
+OS getOS() {
+    return static_cast<OS>(g_os.load());
+}
+bool is_ios() {
+    return g_os.load() == IOS;
+}
+bool is_android() {
+    return g_os.load() == ANDROID;
+}
 
 void finish() {
     g_finished = true;
     if (auto* director = engine::Director::getInstanceIfExists()) director->end();
 }
 
-bool isFinished() { return g_finished.load(); }
+bool isFinished() {
+    return g_finished.load();
+}
 
-std::string get_writable_path() { return get(&Facts::writable_path); }
+std::string get_writable_path() {
+    return get(&Facts::writable_path);
+}
 
 void setWritablePath(const std::string& path) {
     std::string p = path;
@@ -70,30 +90,62 @@ void setWritablePath(const std::string& path) {
     utils::set_writable_path(p);
 }
 
-std::string getHardware() { return get(&Facts::hardware); }
-void setHardware(const std::string& value) { put(&Facts::hardware, value); }
-std::string getAbi() { return get(&Facts::abi); }
-void setAbi(const std::string& value) { put(&Facts::abi, value); }
-std::string getModel() { return get(&Facts::model); }
-void setModel(const std::string& value) { put(&Facts::model, value); }
-std::string getOsVersion() { return get(&Facts::os_version); }
-void setOsVersion(const std::string& value) { put(&Facts::os_version, value); }
-std::string getBrand() { return get(&Facts::brand); }
-void setBrand(const std::string& value) { put(&Facts::brand, value); }
-std::string getLanguageCode() { return get(&Facts::language); }
-void setLanguageCode(const std::string& value) { put(&Facts::language, value); }
+std::string getHardware() {
+    return get(&Facts::hardware);
+}
+void setHardware(const std::string& value) {
+    put(&Facts::hardware, value);
+}
+std::string getAbi() {
+    return get(&Facts::abi);
+}
+void setAbi(const std::string& value) {
+    put(&Facts::abi, value);
+}
+std::string getModel() {
+    return get(&Facts::model);
+}
+void setModel(const std::string& value) {
+    put(&Facts::model, value);
+}
+std::string getOsVersion() {
+    return get(&Facts::os_version);
+}
+void setOsVersion(const std::string& value) {
+    put(&Facts::os_version, value);
+}
+std::string getBrand() {
+    return get(&Facts::brand);
+}
+void setBrand(const std::string& value) {
+    put(&Facts::brand, value);
+}
+std::string getLanguageCode() {
+    return get(&Facts::language);
+}
+void setLanguageCode(const std::string& value) {
+    put(&Facts::language, value);
+}
 
-int getDpi() { return g_dpi.load(); }
-void setDpi(int dpi) { g_dpi = dpi; }
-int get_hud_dpi() { return g_hud_dpi.load(); }
-void set_hud_dpi(int dpi) { g_hud_dpi = dpi; }
+int getDpi() {
+    return g_dpi.load();
+}
+void setDpi(int dpi) {
+    g_dpi = dpi;
+}
+int get_hud_dpi() {
+    return g_hud_dpi.load();
+}
+void set_hud_dpi(int dpi) {
+    g_hud_dpi = dpi;
+}
 
 uint32_t get_device_hash() {
     Facts& f = facts();
     std::lock_guard<std::mutex> lock(f.mutex);
     if (!f.hash_ready) {
-        std::string text = f.model + f.brand + std::to_string(screen::getMin()) + std::to_string(screen::getMax()) +
-                           f.abi + f.hardware;
+        std::string text = f.model + f.brand + std::to_string(screen::getMin()) +
+                           std::to_string(screen::getMax()) + f.abi + f.hardware;
         f.hash = native::murmur_hash2_32(text, 0xc70f6907u);
         f.hash_ready = true;
     }

@@ -56,17 +56,21 @@ JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
 }
 
 JNIEXPORT void JNICALL BRIDGE_EXPORT(setParameters)(JNIEnv* env, jclass, jstring json) {
-    guarded(__PRETTY_FUNCTION__, [&] { native::set_parameters(native::getNativeString(env, json)); });
+    guarded(__PRETTY_FUNCTION__,
+            [&] { native::set_parameters(native::getNativeString(env, json)); });
 }
 
 JNIEXPORT jboolean JNICALL BRIDGE_EXPORT(onKeyDown)(JNIEnv*, jclass, jint code) {
     bool handled = false;
-    guarded(__PRETTY_FUNCTION__, [&] { handled = native::onKeyDown(static_cast<int>(code)); }, std::to_string(code));
+    guarded(
+        __PRETTY_FUNCTION__, [&] { handled = native::onKeyDown(static_cast<int>(code)); },
+        std::to_string(code));
     return handled ? JNI_TRUE : JNI_FALSE;
 }
 
 JNIEXPORT void JNICALL BRIDGE_EXPORT(setTextFromDialog)(JNIEnv* env, jclass, jstring text) {
-    guarded(__PRETTY_FUNCTION__, [&] { native::post_text_from_dialog(native::getNativeString(env, text)); });
+    guarded(__PRETTY_FUNCTION__,
+            [&] { native::post_text_from_dialog(native::getNativeString(env, text)); });
 }
 
 JNIEXPORT void JNICALL BRIDGE_EXPORT(onConfigurationChanged)(JNIEnv*, jclass) {
@@ -74,19 +78,21 @@ JNIEXPORT void JNICALL BRIDGE_EXPORT(onConfigurationChanged)(JNIEnv*, jclass) {
 }
 
 JNIEXPORT void JNICALL FACEBOOK_EXPORT(setUserEmail)(JNIEnv* env, jclass, jstring email) {
-    guarded(__PRETTY_FUNCTION__, [&] { native::setUserEmail(native::getNativeString(env, email)); });
+    guarded(__PRETTY_FUNCTION__,
+            [&] { native::setUserEmail(native::getNativeString(env, email)); });
 }
 
 // Where the assets and the writable folder are, the screen density and the window size.
-JNIEXPORT void JNICALL ENGINE_LOOP_EXPORT(configure)(JNIEnv* env, jclass, jstring assets, jstring writable, jint dpi,
-                                                     jint width, jint height) {
+JNIEXPORT void JNICALL ENGINE_LOOP_EXPORT(configure)(JNIEnv* env, jclass, jstring assets,
+                                                     jstring writable, jint dpi, jint width,
+                                                     jint height) {
     guarded(__PRETTY_FUNCTION__, [&] {
         auto* files = engine::FileUtils::getInstance();
         files->setAssetRoot(native::getNativeString(env, assets));
         files->setWritablePath(native::getNativeString(env, writable));
         engine::Device::setDPI(static_cast<int>(dpi));
-        engine::Director::getInstance()->setViewMetrics(
-            engine::ViewMetrics::forSize(engine::Size(static_cast<float>(width), static_cast<float>(height))));
+        engine::Director::getInstance()->setViewMetrics(engine::ViewMetrics::forSize(
+            engine::Size(static_cast<float>(width), static_cast<float>(height))));
     });
 }
 

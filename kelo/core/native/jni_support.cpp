@@ -18,7 +18,8 @@ std::string getNativeString(JNIEnv* env, jstring text) {
         env->ExceptionClear();
         return "";
     }
-    std::string out = utf16_to_utf8(reinterpret_cast<const char16_t*>(chars), static_cast<size_t>(length));
+    std::string out =
+        utf16_to_utf8(reinterpret_cast<const char16_t*>(chars), static_cast<size_t>(length));
     env->ReleaseStringChars(text, chars);
     return out;
 }
@@ -98,9 +99,15 @@ Outcome call(const char* clazz, const char* method, const char* signature, Kind 
     }
     const jvalue* argv = values.empty() ? nullptr : values.data();
     switch (kind) {
-        case Kind::Void: env->CallStaticVoidMethodA(cls, id, argv); break;
-        case Kind::Bool: out.z = env->CallStaticBooleanMethodA(cls, id, argv) == JNI_TRUE; break;
-        case Kind::Float: out.f = env->CallStaticFloatMethodA(cls, id, argv); break;
+        case Kind::Void:
+            env->CallStaticVoidMethodA(cls, id, argv);
+            break;
+        case Kind::Bool:
+            out.z = env->CallStaticBooleanMethodA(cls, id, argv) == JNI_TRUE;
+            break;
+        case Kind::Float:
+            out.f = env->CallStaticFloatMethodA(cls, id, argv);
+            break;
         case Kind::String: {
             auto result = static_cast<jstring>(env->CallStaticObjectMethodA(cls, id, argv));
             if (!env->ExceptionCheck()) out.s = getNativeString(env, result);
@@ -123,7 +130,9 @@ std::vector<void (*)(JNIEnv*)>& load_hooks() {
 
 }  // namespace
 
-void set_vm(JavaVM* vm) { g_vm.store(vm); }
+void set_vm(JavaVM* vm) {
+    g_vm.store(vm);
+}
 
 void add_load_hook(void (*hook)(JNIEnv* env)) {
     if (hook != nullptr) load_hooks().push_back(hook);
@@ -133,7 +142,9 @@ void run_load_hooks(JNIEnv* env) {
     for (auto hook : load_hooks()) hook(env);
 }
 
-JavaVM* get_vm() { return g_vm.load(); }
+JavaVM* get_vm() {
+    return g_vm.load();
+}
 
 JNIEnv* get_env() {
     JavaVM* vm = g_vm.load();
@@ -142,7 +153,8 @@ JNIEnv* get_env() {
     jint rc = vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6);
     if (rc == JNI_OK) return env;
     if (rc != JNI_EDETACHED) return nullptr;
-    if (vm->AttachCurrentThreadAsDaemon(reinterpret_cast<void**>(&env), nullptr) != JNI_OK) return nullptr;
+    if (vm->AttachCurrentThreadAsDaemon(reinterpret_cast<void**>(&env), nullptr) != JNI_OK)
+        return nullptr;
     t_attachment.vm = vm;
     return env;
 }
@@ -157,7 +169,8 @@ void detach_current_thread() {
 jstring to_jstring(JNIEnv* env, const std::string& text) {
     if (env == nullptr) return nullptr;
     std::u16string utf16 = utf8_to_utf16(text);
-    jstring s = env->NewString(reinterpret_cast<const jchar*>(utf16.data()), static_cast<jsize>(utf16.size()));
+    jstring s = env->NewString(reinterpret_cast<const jchar*>(utf16.data()),
+                               static_cast<jsize>(utf16.size()));
     if (s == nullptr) env->ExceptionClear();
     return s;
 }
@@ -182,7 +195,8 @@ jclass find_class(JNIEnv* env, const char* name) {
     return it->second;
 }
 
-void call_void(const char* clazz, const char* method, const char* signature, std::initializer_list<Arg> args) {
+void call_void(const char* clazz, const char* method, const char* signature,
+               std::initializer_list<Arg> args) {
     call(clazz, method, signature, Kind::Void, args);
 }
 
@@ -198,8 +212,8 @@ float call_float(const char* clazz, const char* method, const char* signature, f
     return o.ok ? o.f : fallback;
 }
 
-std::string call_string(const char* clazz, const char* method, const char* signature, const std::string& fallback,
-                        std::initializer_list<Arg> args) {
+std::string call_string(const char* clazz, const char* method, const char* signature,
+                        const std::string& fallback, std::initializer_list<Arg> args) {
     Outcome o = call(clazz, method, signature, Kind::String, args);
     return o.ok ? o.s : fallback;
 }

@@ -39,20 +39,21 @@ jclass find_class(JNIEnv* env, const char* name);
 struct Arg {
     Arg(bool b) : is_text(false), flag(b) {}                   // NOLINT: implicit on purpose
     Arg(std::string t) : is_text(true), text(std::move(t)) {}  // NOLINT
-    Arg(const char* t) : Arg(std::string(t ? t : "")) {}      // NOLINT
+    Arg(const char* t) : Arg(std::string(t ? t : "")) {}       // NOLINT
     bool is_text;
     bool flag = false;
     std::string text;
 };
 
 // Static method calls. `clazz` is a class name such as "com/brenvik/base/NativeBridge".
-void call_void(const char* clazz, const char* method, const char* signature, std::initializer_list<Arg> args = {});
+void call_void(const char* clazz, const char* method, const char* signature,
+               std::initializer_list<Arg> args = {});
 bool call_bool(const char* clazz, const char* method, const char* signature, bool fallback,
                std::initializer_list<Arg> args = {});
 float call_float(const char* clazz, const char* method, const char* signature, float fallback,
                  std::initializer_list<Arg> args = {});
-std::string call_string(const char* clazz, const char* method, const char* signature, const std::string& fallback,
-                        std::initializer_list<Arg> args = {});
+std::string call_string(const char* clazz, const char* method, const char* signature,
+                        const std::string& fallback, std::initializer_list<Arg> args = {});
 
 }  // namespace jni
 }  // namespace native

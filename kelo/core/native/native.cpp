@@ -3,11 +3,11 @@
 #include <atomic>
 #include <climits>
 #include <cstdint>
-#include <stdexcept>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <stdexcept>
 
 #include "engine/base/director.h"
 #include "kelo/core/base/logger.h"
@@ -15,10 +15,10 @@
 #include "kelo/core/base/utils.h"
 #include "kelo/core/base/value.h"
 #include "kelo/core/event_manager.h"
-#include "kelo/core/preferences.h"
 #include "kelo/core/native/environment.h"
 #include "kelo/core/native/jni_support.h"
 #include "kelo/core/native/screen.h"
+#include "kelo/core/preferences.h"
 
 namespace native {
 
@@ -84,32 +84,50 @@ int to_int(const json& v) {
 
 std::vector<std::string> imgResources;
 
-std::string get_rate_link() { return jni::call_string(BRIDGE, "getRateLink", STRING, ""); }
+std::string get_rate_link() {
+    return jni::call_string(BRIDGE, "getRateLink", STRING, "");
+}
 
-std::string get_share_link() { return jni::call_string(BRIDGE, "getShareLink", STRING, ""); }
+std::string get_share_link() {
+    return jni::call_string(BRIDGE, "getShareLink", STRING, "");
+}
 
-std::string get_app_version() { return jni::call_string(BRIDGE, "getAppVersion", STRING, ""); }
+std::string get_app_version() {
+    return jni::call_string(BRIDGE, "getAppVersion", STRING, "");
+}
 
-void getEmailFromFacebook() { jni::call_void(BRIDGE, "getEmailFromFacebook", "()V"); }
+void getEmailFromFacebook() {
+    jni::call_void(BRIDGE, "getEmailFromFacebook", "()V");
+}
 
-void closeFacebookSession() { jni::call_void(BRIDGE, "closeFacebookSession", "()V"); }
+void closeFacebookSession() {
+    jni::call_void(BRIDGE, "closeFacebookSession", "()V");
+}
 
 std::string copy_db(const std::string& name, bool force) {
-    return jni::call_string(BRIDGE, "copyDb", "(Ljava/lang/String;Z)Ljava/lang/String;", "", {name, force});
+    return jni::call_string(BRIDGE, "copyDb", "(Ljava/lang/String;Z)Ljava/lang/String;", "",
+                            {name, force});
 }
 
 void share(const std::string& text, const std::string& link) {
     jni::call_void(BRIDGE, "share", "(Ljava/lang/String;Ljava/lang/String;)V", {text, link});
 }
 
-void openUrl(const std::string& url) { jni::call_void(BRIDGE, "openUrl", "(Ljava/lang/String;)V", {url}); }
+void openUrl(const std::string& url) {
+    jni::call_void(BRIDGE, "openUrl", "(Ljava/lang/String;)V", {url});
+}
 
-bool hasVibrator() { return jni::call_bool(BRIDGE, "hasVibrator", "()Z", false); }
+bool hasVibrator() {
+    return jni::call_bool(BRIDGE, "hasVibrator", "()Z", false);
+}
 
-float getBatteryLevel() { return jni::call_float(BRIDGE, "getBatteryLevel", "()F", -1.0f); }
+float getBatteryLevel() {
+    return jni::call_float(BRIDGE, "getBatteryLevel", "()F", -1.0f);
+}
 
 void getTextFromDialog(const std::string& title, const std::string& message) {
-    jni::call_void(BRIDGE, "getTextFromDialog", "(Ljava/lang/String;Ljava/lang/String;)V", {title, message});
+    jni::call_void(BRIDGE, "getTextFromDialog", "(Ljava/lang/String;Ljava/lang/String;)V",
+                   {title, message});
 }
 
 void vibrate() {
@@ -117,7 +135,9 @@ void vibrate() {
     jni::call_void(BRIDGE, "vibrate", "()V");
 }
 
-void slowFps(bool on) { jni::call_void(RENDERER, "slowLoop", "(Z)V", {on}); }
+void slowFps(bool on) {
+    jni::call_void(RENDERER, "slowLoop", "(Z)V", {on});
+}
 
 bool is_app_installed(kelo::app::Type type) {
     std::lock_guard<std::mutex> lock(g_installed_mutex);
@@ -152,17 +172,26 @@ bool set_parameters(const std::string& json_text) {
         auto names = get_installed_apps(v);  // the same array-of-strings reading
         imgResources.insert(imgResources.end(), names.begin(), names.end());
     });
-    all &= read_member(params, "app_type",
-                       [&](const json& v) { distribution.set_app_type(static_cast<kelo::app::Type>(to_int(v))); });
-    all &= read_member(params, "app_name", [&](const json& v) { distribution.set_app_name(v.get<std::string>()); });
-    all &= read_member(params, "app_store", [&](const json& v) { distribution.set_app_store(v.get<std::string>()); });
+    all &= read_member(params, "app_type", [&](const json& v) {
+        distribution.set_app_type(static_cast<kelo::app::Type>(to_int(v)));
+    });
+    all &= read_member(params, "app_name",
+                       [&](const json& v) { distribution.set_app_name(v.get<std::string>()); });
+    all &= read_member(params, "app_store",
+                       [&](const json& v) { distribution.set_app_store(v.get<std::string>()); });
     environment::setOS(environment::ANDROID);
-    all &= read_member(params, "os_version", [](const json& v) { environment::setOsVersion(v.get<std::string>()); });
-    all &= read_member(params, "brand", [](const json& v) { environment::setBrand(v.get<std::string>()); });
-    all &= read_member(params, "model", [](const json& v) { environment::setModel(v.get<std::string>()); });
-    all &= read_member(params, "abi", [](const json& v) { environment::setAbi(v.get<std::string>()); });
-    all &= read_member(params, "hardware", [](const json& v) { environment::setHardware(v.get<std::string>()); });
-    all &= read_member(params, "language", [](const json& v) { environment::setLanguageCode(v.get<std::string>()); });
+    all &= read_member(params, "os_version",
+                       [](const json& v) { environment::setOsVersion(v.get<std::string>()); });
+    all &= read_member(params, "brand",
+                       [](const json& v) { environment::setBrand(v.get<std::string>()); });
+    all &= read_member(params, "model",
+                       [](const json& v) { environment::setModel(v.get<std::string>()); });
+    all &= read_member(params, "abi",
+                       [](const json& v) { environment::setAbi(v.get<std::string>()); });
+    all &= read_member(params, "hardware",
+                       [](const json& v) { environment::setHardware(v.get<std::string>()); });
+    all &= read_member(params, "language",
+                       [](const json& v) { environment::setLanguageCode(v.get<std::string>()); });
     all &= read_member(params, "installed", [](const json& v) {
         std::vector<std::string> ids = get_installed_apps(v);
         std::lock_guard<std::mutex> lock(g_installed_mutex);
@@ -172,7 +201,8 @@ bool set_parameters(const std::string& json_text) {
         }
     });
     int full_width = 0;
-    bool width_ok = read_member(params, "full_width", [&](const json& v) { full_width = to_int(v); });
+    bool width_ok =
+        read_member(params, "full_width", [&](const json& v) { full_width = to_int(v); });
     all &= width_ok;
     all &= read_member(params, "full_height", [&](const json& v) {
         int full_height = to_int(v);
@@ -194,7 +224,8 @@ void post_text_from_dialog(const std::string& text) {
     scheduler->performFunctionInMainThread([text, key] {
         static int owner;
         auto* director = engine::Director::getInstance();
-        director->getScheduler()->scheduleOnce([text](float) { setTextFromDialog(text); }, &owner, 0.1f, key);
+        director->getScheduler()->scheduleOnce([text](float) { setTextFromDialog(text); }, &owner,
+                                               0.1f, key);
     });
 }
 
@@ -212,6 +243,8 @@ void onConfigurationChanged() {
     if (auto handler = g_configuration_changed.load()) handler();
 }
 
-void set_configuration_changed_handler(void (*handler)()) { g_configuration_changed.store(handler); }
+void set_configuration_changed_handler(void (*handler)()) {
+    g_configuration_changed.store(handler);
+}
 
 }  // namespace native

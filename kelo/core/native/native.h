@@ -13,25 +13,25 @@
 
 namespace native {
 
-inline const std::string GET_TEXT_ID = "get_text";          // payload: the text typed
-inline const std::string GET_EMAIL_ID = "get_email";        // payload: {"email": text}
+inline const std::string GET_TEXT_ID = "get_text";    // payload: the text typed
+inline const std::string GET_EMAIL_ID = "get_email";  // payload: {"email": text}
 inline const std::string SYNC_COMPLETE_ID = "sync_complete";
 
 // --- Java methods ---
-std::string get_rate_link();   // "getRateLink", default ""
-std::string get_share_link();  // "getShareLink", default ""
-std::string get_app_version(); // "getAppVersion": "x.y.z", default ""
-void getEmailFromFacebook();   // the e-mail comes back as "get_email"
+std::string get_rate_link();    // "getRateLink", default ""
+std::string get_share_link();   // "getShareLink", default ""
+std::string get_app_version();  // "getAppVersion": "x.y.z", default ""
+void getEmailFromFacebook();    // the e-mail comes back as "get_email"
 void closeFacebookSession();
 // Copies the shipped database of that name into the writable folder when it is missing or
 // force is set; an error text, "" on success (also the default).
 std::string copy_db(const std::string& name, bool force);
 void share(const std::string& text, const std::string& link);
 void openUrl(const std::string& url);
-bool hasVibrator();           // default false
-float getBatteryLevel();      // percent; default -1
+bool hasVibrator();       // default false
+float getBatteryLevel();  // percent; default -1
 void getTextFromDialog(const std::string& title, const std::string& message);  // answer: "get_text"
-void vibrate();               // only when the "VibrateEnabled" setting is on
+void vibrate();  // only when the "VibrateEnabled" setting is on
 // Enters or leaves the renderer's slow frame loop ("slowLoop" of the engine's renderer class).
 void slowFps(bool on);
 

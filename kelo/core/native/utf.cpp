@@ -34,8 +34,12 @@ void append_utf16(std::u16string& out, char32_t c) {
     }
 }
 
-bool is_high(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool is_low(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+bool is_high(char16_t u) {
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+bool is_low(char16_t u) {
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
 
 }  // namespace
 
@@ -46,7 +50,8 @@ std::string utf16_to_utf8(const char16_t* text, size_t length) {
     for (size_t i = 0; i < length; ++i) {
         char16_t u = text[i];
         if (is_high(u) && i + 1 < length && is_low(text[i + 1])) {
-            char32_t c = 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            char32_t c =
+                0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             append_utf8(out, c);
             ++i;
         } else if (is_high(u) || is_low(u)) {
@@ -84,7 +89,8 @@ std::u16string utf8_to_utf16(const std::string& text) {
             continue;
         }
         size_t j = 1;
-        for (; j <= extra && i + j < n && (s[i + j] & 0xC0) == 0x80; ++j) c = (c << 6) | (s[i + j] & 0x3F);
+        for (; j <= extra && i + j < n && (s[i + j] & 0xC0) == 0x80; ++j)
+            c = (c << 6) | (s[i + j] & 0x3F);
         if (j <= extra) {  // cut off or interrupted: replace what was read
             append_utf16(out, REPLACEMENT);
             i += j;

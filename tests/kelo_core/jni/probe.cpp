@@ -37,7 +37,8 @@ void record(const std::string& event) {
 
 jobjectArray to_array(JNIEnv* env, const std::vector<std::string>& items) {
     jclass string_class = env->FindClass("java/lang/String");
-    jobjectArray array = env->NewObjectArray(static_cast<jsize>(items.size()), string_class, nullptr);
+    jobjectArray array =
+        env->NewObjectArray(static_cast<jsize>(items.size()), string_class, nullptr);
     for (size_t i = 0; i < items.size(); ++i) {
         jstring s = native::jni::to_jstring(env, items[i]);
         env->SetObjectArrayElement(array, static_cast<jsize>(i), s);
@@ -73,10 +74,12 @@ JNIEXPORT void JNICALL Java_kelotest_Probe_setup(JNIEnv* env, jclass, jstring wr
     g_listeners.push_back(bus->add_listener(native::GET_EMAIL_ID, [](const kelo::value& v) {
         record("get_email|" + static_cast<const std::string&>(v["email"]));
     }));
-    g_listeners.push_back(bus->add_listener(kelo::OnKeyDownHandler::KEY_DOWN_ID, [](const kelo::value& v) {
-        record("key_pressed|" + std::to_string(static_cast<int>(v["code"])));
-    }));
-    t_singleton<kelo::OnKeyDownHandler>::i()->setKeyHandlerEnabled(kelo::OnKeyDownHandler::BACK, true);
+    g_listeners.push_back(
+        bus->add_listener(kelo::OnKeyDownHandler::KEY_DOWN_ID, [](const kelo::value& v) {
+            record("key_pressed|" + std::to_string(static_cast<int>(v["code"])));
+        }));
+    t_singleton<kelo::OnKeyDownHandler>::i()->setKeyHandlerEnabled(kelo::OnKeyDownHandler::BACK,
+                                                                   true);
     native::set_configuration_changed_handler([] { ++g_configuration_changes; });
 }
 
@@ -84,24 +87,27 @@ JNIEXPORT jobjectArray JNICALL Java_kelotest_Probe_facts(JNIEnv* env, jclass) {
     auto* dist = t_singleton<kelo::common_distribution>::i();
     std::string installed;
     for (int t : {0, 1, 3}) {
-        if (native::is_app_installed(static_cast<kelo::app::Type>(t))) installed += std::to_string(t);
+        if (native::is_app_installed(static_cast<kelo::app::Type>(t)))
+            installed += std::to_string(t);
     }
-    return to_array(env, {
-        std::string("tablet=") + (environment::is_tablet() ? "true" : "false"),
-        std::string("android=") + (environment::is_android() ? "true" : "false"),
-        "folders=" + join(native::imgResources),
-        "app_type=" + std::to_string(dist->get_app_type()),
-        "app_name=" + dist->get_app_name(),
-        "store=" + dist->get_app_store(),
-        "os_version=" + environment::getOsVersion(),
-        "brand=" + environment::getBrand(),
-        "model=" + environment::getModel(),
-        "abi=" + environment::getAbi(),
-        "hardware=" + environment::getHardware(),
-        "language=" + environment::getLanguageCode(),
-        "installed=" + installed,
-        "full=" + std::to_string(screen::getFullWidth()) + "x" + std::to_string(screen::getFullHeight()),
-    });
+    return to_array(env,
+                    {
+                        std::string("tablet=") + (environment::is_tablet() ? "true" : "false"),
+                        std::string("android=") + (environment::is_android() ? "true" : "false"),
+                        "folders=" + join(native::imgResources),
+                        "app_type=" + std::to_string(dist->get_app_type()),
+                        "app_name=" + dist->get_app_name(),
+                        "store=" + dist->get_app_store(),
+                        "os_version=" + environment::getOsVersion(),
+                        "brand=" + environment::getBrand(),
+                        "model=" + environment::getModel(),
+                        "abi=" + environment::getAbi(),
+                        "hardware=" + environment::getHardware(),
+                        "language=" + environment::getLanguageCode(),
+                        "installed=" + installed,
+                        "full=" + std::to_string(screen::getFullWidth()) + "x" +
+                            std::to_string(screen::getFullHeight()),
+                    });
 }
 
 JNIEXPORT jboolean JNICALL Java_kelotest_Probe_modelIsRealUtf8(JNIEnv*, jclass) {
@@ -112,7 +118,8 @@ JNIEXPORT jobjectArray JNICALL Java_kelotest_Probe_callJava(JNIEnv* env, jclass)
     std::vector<std::string> out;
     const std::string rate = native::get_rate_link();
     out.push_back("getRateLink=" + rate);
-    out.push_back(std::string("rate bytes=") + (rate == std::string("https://rate.example/") + EMOJI ? "ok" : "bad"));
+    out.push_back(std::string("rate bytes=") +
+                  (rate == std::string("https://rate.example/") + EMOJI ? "ok" : "bad"));
     out.push_back("getShareLink=" + native::get_share_link());
     out.push_back("getAppVersion=" + native::get_app_version());
     out.push_back(std::string("hasVibrator=") + (native::hasVibrator() ? "true" : "false"));
@@ -142,15 +149,19 @@ JNIEXPORT jobjectArray JNICALL Java_kelotest_Probe_callJava(JNIEnv* env, jclass)
 JNIEXPORT jobjectArray JNICALL Java_kelotest_Probe_missingMethods(JNIEnv* env, jclass) {
     const char* bridge = "com/brenvik/base/NativeBridge";
     std::vector<std::string> out;
-    out.push_back("missing=" + native::jni::call_string(bridge, "noSuchMethod", "()Ljava/lang/String;", "fallback"));
-    out.push_back("wrong signature=" + number(native::jni::call_float(bridge, "getBatteryLevel", "()D", -1.0f)));
-    out.push_back("no class=" + native::jni::call_string("no/such/Class", "x", "()Ljava/lang/String;", ""));
+    out.push_back("missing=" + native::jni::call_string(bridge, "noSuchMethod",
+                                                        "()Ljava/lang/String;", "fallback"));
+    out.push_back("wrong signature=" +
+                  number(native::jni::call_float(bridge, "getBatteryLevel", "()D", -1.0f)));
+    out.push_back("no class=" +
+                  native::jni::call_string("no/such/Class", "x", "()Ljava/lang/String;", ""));
     out.push_back(std::string("throws=") + (native::hasVibrator() ? "true" : "false"));
     out.push_back("after=" + native::get_rate_link());
     return to_array(env, out);
 }
 
-JNIEXPORT jobjectArray JNICALL Java_kelotest_Probe_callFromThreads(JNIEnv* env, jclass, jint threads) {
+JNIEXPORT jobjectArray JNICALL Java_kelotest_Probe_callFromThreads(JNIEnv* env, jclass,
+                                                                   jint threads) {
     std::vector<std::string> out;
     for (int i = 0; i < threads; ++i) {
         std::string result;
@@ -171,9 +182,12 @@ JNIEXPORT jobjectArray JNICALL Java_kelotest_Probe_pump(JNIEnv* env, jclass, jin
     return to_array(env, events);
 }
 
-JNIEXPORT void JNICALL Java_kelotest_Probe_finish(JNIEnv*, jclass) { environment::finish(); }
+JNIEXPORT void JNICALL Java_kelotest_Probe_finish(JNIEnv*, jclass) {
+    environment::finish();
+}
 
-JNIEXPORT jstring JNICALL Java_kelotest_Probe_prepareCatalogue(JNIEnv* env, jclass, jboolean force) {
+JNIEXPORT jstring JNICALL Java_kelotest_Probe_prepareCatalogue(JNIEnv* env, jclass,
+                                                               jboolean force) {
     return native::jni::to_jstring(env, kelo::Puzzles_db::prepare_and_check(force == JNI_TRUE));
 }
 
@@ -183,6 +197,8 @@ JNIEXPORT void JNICALL Java_kelotest_Probe_makeCatalogue(JNIEnv* env, jclass, js
     db.insert(kelo::db::Values{{"name", "first"}});
 }
 
-JNIEXPORT jint JNICALL Java_kelotest_Probe_configurationChanges(JNIEnv*, jclass) { return g_configuration_changes; }
+JNIEXPORT jint JNICALL Java_kelotest_Probe_configurationChanges(JNIEnv*, jclass) {
+    return g_configuration_changes;
+}
 
 }  // extern "C"

@@ -77,7 +77,8 @@ void bind_all(sqlite3_stmt* stmt, const std::vector<Value>& binds) {
     int i = 1;
     for (const Value& v : binds) {
         if (v.is_text()) {
-            sqlite3_bind_text(stmt, i, v.text().data(), static_cast<int>(v.text().size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(stmt, i, v.text().data(), static_cast<int>(v.text().size()),
+                              SQLITE_TRANSIENT);
         } else {
             sqlite3_bind_int64(stmt, i, static_cast<sqlite3_int64>(v.integer()));
         }
@@ -88,7 +89,9 @@ void bind_all(sqlite3_stmt* stmt, const std::vector<Value>& binds) {
 // Holds the connection's own mutex (serialized mode) for a statement and its row-id read.
 class ConnectionLock {
 public:
-    explicit ConnectionLock(sqlite3* db) : _m(db ? sqlite3_db_mutex(db) : nullptr) { sqlite3_mutex_enter(_m); }
+    explicit ConnectionLock(sqlite3* db) : _m(db ? sqlite3_db_mutex(db) : nullptr) {
+        sqlite3_mutex_enter(_m);
+    }
     ~ConnectionLock() { sqlite3_mutex_leave(_m); }
     ConnectionLock(const ConnectionLock&) = delete;
     ConnectionLock& operator=(const ConnectionLock&) = delete;
@@ -101,7 +104,8 @@ private:
 
 Database::Database(const std::string& path) {
     int rc = sqlite3_open_v2(path.c_str(), &_db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                             nullptr);
     if (rc != SQLITE_OK) logger::addEvent(__PRETTY_FUNCTION__, sqlite3_errstr(rc));
 }
 
@@ -113,9 +117,12 @@ Database::~Database() {
 
 const char* Database::direction_text(Order order) {
     switch (static_cast<int>(order)) {
-        case ASC: return "ASC";
-        case DESC: return "DESC";
-        default: return "";
+        case ASC:
+            return "ASC";
+        case DESC:
+            return "DESC";
+        default:
+            return "";
     }
 }
 
@@ -185,7 +192,9 @@ int Database::query_count(const Statement& st) {
     return n;
 }
 
-void Database::setTable(const std::string& name) { _table = name; }
+void Database::setTable(const std::string& name) {
+    _table = name;
+}
 
 void Database::setTable(const std::string& name, const Columns& columns) {
     _table = name;
@@ -220,7 +229,8 @@ void Database::removeTable() {
     _table.clear();
 }
 
-void Database::addColumn(const std::string& name, const std::string& type, const std::string& default_literal) {
+void Database::addColumn(const std::string& name, const std::string& type,
+                         const std::string& default_literal) {
     if (!table_ok("add column")) return;
     Statement st;
     st.sql = "ALTER TABLE " + _table + " ADD COLUMN ";
@@ -240,7 +250,9 @@ void Database::add_index(const std::string& column) {
     execute(st);
 }
 
-int Database::count(const Term& term) { return count(Terms{term}); }
+int Database::count(const Term& term) {
+    return count(Terms{term});
+}
 
 int Database::count(const Terms& terms) {
     if (!table_ok("count")) return 0;
@@ -269,9 +281,13 @@ void Database::remove(const Terms& terms) {
     execute(st);
 }
 
-void Database::remove(const Values& equal) { remove(equal_terms(equal)); }
+void Database::remove(const Values& equal) {
+    remove(equal_terms(equal));
+}
 
-void Database::remove_all() { remove(Terms{}); }
+void Database::remove_all() {
+    remove(Terms{});
+}
 
 int Database::insert(const Values& values) {
     Rows rows;
@@ -318,7 +334,8 @@ int Database::insertOrReplace(const Values& values, const Values& equal) {
     return insertOrReplace(values, equal_terms(equal));
 }
 
-int Database::insert_or_replace(const FieldList& fields, const Rows& rows, const std::vector<Terms>& row_conditions) {
+int Database::insert_or_replace(const FieldList& fields, const Rows& rows,
+                                const std::vector<Terms>& row_conditions) {
     if (!table_ok("insert or replace")) return -1;
     Statement st;
     st.sql = "INSERT OR REPLACE INTO " + _table + " (";
@@ -343,7 +360,9 @@ int Database::insert_or_replace(const FieldList& fields, const Rows& rows, const
     return execute_insert(st);
 }
 
-void Database::update(const Values& values, const Values& equal) { update(values, equal_terms(equal)); }
+void Database::update(const Values& values, const Values& equal) {
+    update(values, equal_terms(equal));
+}
 
 void Database::update(const Values& values, const Terms& conditions) {
     if (!table_ok("update") || values.empty()) return;
@@ -388,8 +407,8 @@ void Database::update(const FieldList& fields, const Rows& rows) {
     execute(st);
 }
 
-void Database::select_terms(const FieldList& fields, const Terms& terms, const std::string& order_text, int limit,
-                            const RowCallback& callback) {
+void Database::select_terms(const FieldList& fields, const Terms& terms,
+                            const std::string& order_text, int limit, const RowCallback& callback) {
     if (!table_ok("select")) return;
     Statement st;
     st.sql = "SELECT ";
@@ -422,8 +441,8 @@ std::string order_text_of(const FieldList& order_by, const std::string& directio
 
 }  // namespace
 
-void Database::select(const FieldList& fields, const Term& term, const std::string& order_text, int limit,
-                      const RowCallback& callback) {
+void Database::select(const FieldList& fields, const Term& term, const std::string& order_text,
+                      int limit, const RowCallback& callback) {
     select_terms(fields, Terms{term}, order_text, limit, callback);
 }
 
@@ -436,8 +455,8 @@ void Database::select(const FieldList& fields, const Terms& terms, const FieldLi
     select(fields, terms, order_by, direction, 0, callback);
 }
 
-void Database::select(const FieldList& fields, const Terms& terms, const FieldList& order_by, Order order,
-                      const RowCallback& callback) {
+void Database::select(const FieldList& fields, const Terms& terms, const FieldList& order_by,
+                      Order order, const RowCallback& callback) {
     select(fields, terms, order_by, std::string(direction_text(order)), 0, callback);
 }
 
@@ -452,8 +471,8 @@ void Database::select(const FieldList& fields, const Terms& terms, const FieldLi
     select_terms(fields, terms, order, limit, callback);
 }
 
-void Database::select(const FieldList& fields, const Term& term, const FieldList& order_by, Order order,
-                      const RowCallback& callback) {
+void Database::select(const FieldList& fields, const Term& term, const FieldList& order_by,
+                      Order order, const RowCallback& callback) {
     select(fields, Terms{term}, order_by, order, callback);
 }
 
@@ -463,6 +482,28 @@ void Database::select(const FieldList& fields, const Term& term, const RowCallba
 
 void Database::select(const FieldList& fields, const Values& equal, const RowCallback& callback) {
     select_terms(fields, equal_terms(equal), "", 0, callback);
+}
+
+bool Database::transaction(const std::function<bool()>& body) {
+    if (_db == nullptr || !body) return false;
+    ConnectionLock lock(_db);
+    // A savepoint nests inside a transaction that is already open.
+    if (sqlite3_exec(_db, "SAVEPOINT kelo_unit;", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return false;
+    bool kept = false;
+    try {
+        kept = body();
+    } catch (...) {
+        kept = false;
+    }
+    if (kept)
+        kept = sqlite3_exec(_db, "RELEASE kelo_unit;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!kept) {
+        logger::addEvent(__PRETTY_FUNCTION__, "rolled back");
+        sqlite3_exec(_db, "ROLLBACK TO kelo_unit;", nullptr, nullptr, nullptr);
+        sqlite3_exec(_db, "RELEASE kelo_unit;", nullptr, nullptr, nullptr);
+    }
+    return kept;
 }
 
 }  // namespace kelo::db

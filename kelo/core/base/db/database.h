@@ -45,7 +45,8 @@ public:
     const std::string& get_table() const { return _table; }
     void renameTable(const std::string& name);
     void removeTable();
-    void addColumn(const std::string& name, const std::string& type, const std::string& default_literal);
+    void addColumn(const std::string& name, const std::string& type,
+                   const std::string& default_literal);
     void add_index(const std::string& column);
 
     int count(const Term& term = Term());
@@ -64,7 +65,8 @@ public:
     int insertOrReplace(const Values& values, const Values& equal);
     // fields begin with "id"; each row holds the values of the other fields; the id of row i is
     // looked up with row_conditions[i].
-    int insert_or_replace(const FieldList& fields, const Rows& rows, const std::vector<Terms>& row_conditions);
+    int insert_or_replace(const FieldList& fields, const Rows& rows,
+                          const std::vector<Terms>& row_conditions);
 
     void update(const Values& values, const Values& equal);
     void update(const Values& values, const Terms& conditions);  // every row when empty
@@ -86,11 +88,16 @@ public:
     void select(const FieldList& fields, const Term& term, const RowCallback& callback);
     void select(const FieldList& fields, const Values& equal, const RowCallback& callback);
 
+    // Runs body as one unit: the connection's lock is held throughout, so no other thread's
+    // statement lands inside it. Keeps the changes when body returns true and undoes them when
+    // it returns false or throws; returns whether they were kept.
+    bool transaction(const std::function<bool()>& body);
+
     static const char* direction_text(Order order);
 
 private:
     struct Statement;
-    bool execute(const Statement& statement);       // true when it ran to the end
+    bool execute(const Statement& statement);        // true when it ran to the end
     int execute_insert(const Statement& statement);  // row id or -1
     void query(const Statement& statement, const FieldList& fields, const RowCallback& callback);
     int query_count(const Statement& statement);

@@ -8,11 +8,23 @@ Term Field::compare(const char* op, Value value) const {
     return term;
 }
 
-Term Field::operator==(const std::string& text) const { return compare("=?", text); }
-Term Field::operator==(int value) const { return compare("=?", value); }
-Term Field::operator==(bool value) const { return compare("=?", value); }
-Term Field::operator>=(int value) const { return compare(">=?", value); }
-Term Field::operator<(int value) const { return compare("<?", value); }
-Term Field::operator>(int value) const { return compare(">?", value); }
+Term Field::operator==(const std::string& text) const {
+    return compare("=?", text);
+}
+Term Field::operator==(int value) const {
+    return compare("=?", value);
+}
+Term Field::operator==(bool value) const {
+    return compare("=?", value);
+}
+Term Field::operator>=(int value) const {
+    return compare(">=?", value);
+}
+Term Field::operator<(int value) const {
+    return compare("<?", value);
+}
+Term Field::operator>(int value) const {
+    return compare(">?", value);
+}
 
 }  // namespace kelo::db

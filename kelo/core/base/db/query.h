@@ -27,7 +27,7 @@ public:
     Rows rows;                           // bulk rows
     FieldList order_by;
     std::string order = "ASC";
-    int limit = 0;                       // 0 or less: no limit
+    int limit = 0;  // 0 or less: no limit
 
     void setFields(const FieldList& list) { fields.insert(fields.end(), list.begin(), list.end()); }
 
@@ -67,7 +67,8 @@ public:
 
     std::map<int, int64_t> selectMapIntLong(const std::string& key, const std::string& value) {
         std::map<int, int64_t> out;
-        run({key, value}, [&out, &key, &value](Record* r) { out[r->getInt(key)] = r->getLong(value); });
+        run({key, value},
+            [&out, &key, &value](Record* r) { out[r->getInt(key)] = r->getLong(value); });
         return out;
     }
 

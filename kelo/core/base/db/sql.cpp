@@ -11,8 +11,12 @@ const std::string& Value::text() const {
 
 namespace {
 
-bool ident_start(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool ident_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool ident_start(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+}
+bool ident_char(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
 
 std::string trim(const std::string& s) {
     size_t b = s.find_first_not_of(' ');
@@ -84,7 +88,8 @@ bool is_order_text(const std::string& order) {
     size_t start = 0;
     while (true) {
         size_t comma = order.find(',', start);
-        std::string piece = trim(order.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        std::string piece = trim(
+            order.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
         size_t blank = piece.find(' ');
         std::string column = piece.substr(0, blank);
         std::string direction = blank == std::string::npos ? "" : trim(piece.substr(blank));

@@ -16,10 +16,10 @@ class Value {
 public:
     Value() : _v(int64_t{0}) {}
     template <class I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>, int> = 0>
-    Value(I v) : _v(static_cast<int64_t>(v)) {}  // NOLINT: implicit on purpose
-    Value(bool v) : _v(int64_t{v ? 1 : 0}) {}     // NOLINT
+    Value(I v) : _v(static_cast<int64_t>(v)) {}            // NOLINT: implicit on purpose
+    Value(bool v) : _v(int64_t{v ? 1 : 0}) {}              // NOLINT
     Value(const char* v) : _v(std::string(v ? v : "")) {}  // NOLINT
-    Value(std::string v) : _v(std::move(v)) {}    // NOLINT
+    Value(std::string v) : _v(std::move(v)) {}             // NOLINT
 
     bool is_text() const { return std::holds_alternative<std::string>(_v); }
     // The integer (0 for a text) and the text ("" for an integer).
@@ -47,7 +47,7 @@ struct Term {
 };
 
 using Terms = std::vector<Term>;
-using Values = std::map<std::string, Value>;   // column -> value, in column-name order
+using Values = std::map<std::string, Value>;  // column -> value, in column-name order
 using Row = std::vector<Value>;
 using Rows = std::vector<Row>;
 using Columns = std::map<std::string, std::string>;  // column -> SQL type, in name order

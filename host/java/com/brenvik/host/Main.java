@@ -23,9 +23,10 @@ public final class Main {
         try {
             o = Options.parse(args);
         } catch (IllegalArgumentException e) {
-            if (!e.getMessage().isEmpty()) System.err.println("host: " + e.getMessage());
-            System.err.println(Options.USAGE);
-            System.exit(2);
+            boolean help = e.getMessage().isEmpty();
+            if (!help) System.err.println("host: " + e.getMessage());
+            (help ? System.out : System.err).println(Options.USAGE);
+            System.exit(help ? 0 : 2);
             return;
         }
         if (o.headless) System.setProperty("java.awt.headless", "true");
