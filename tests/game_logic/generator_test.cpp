@@ -19,13 +19,15 @@ using catalogue::Lines;
 
 namespace {
 
-const std::vector<gen::Palette_color> NINE = {{3, "green"}, {4, "sky"},   {5, "blue"},  {6, "red"},  {7, "purple"},
-                                              {8, "black"}, {9, "white"}, {10, "grey"}, {11, "brown"}};
+const std::vector<gen::Palette_color> NINE = {{3, "green"}, {4, "sky"},    {5, "blue"},
+                                              {6, "red"},   {7, "purple"}, {8, "black"},
+                                              {9, "white"}, {10, "grey"},  {11, "brown"}};
 
 class GeneratorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(kelo::config::i().load_file(std::string(KELO_SOURCE_DIR) + "/assets/config.json"));
+        ASSERT_TRUE(
+            kelo::config::i().load_file(std::string(KELO_SOURCE_DIR) + "/assets/config.json"));
     }
     void TearDown() override { kelo::config::i().clear(); }
 };
@@ -51,7 +53,8 @@ TEST(GeneratorRules, IdTables) {
         EXPECT_EQ(gen::max_side(r.id), r.high);
         EXPECT_EQ(gen::threshold(r.id), r.threshold);
         gen::Random a(1), b(1);
-        const Puzzle_row row = gen::encode(r.id, gen::draw_board(r.id, 0, false, NINE, a, b), false, NINE);
+        const Puzzle_row row =
+            gen::encode(r.id, gen::draw_board(r.id, 0, false, NINE, a, b), false, NINE);
         EXPECT_EQ(row.cycles, r.cycles);
         EXPECT_EQ(row.number, r.id - 1851);
         EXPECT_EQ(row.wi_number, r.id - 1851);
@@ -62,7 +65,12 @@ TEST(GeneratorRules, SeedFromSeconds) {
     const struct {
         int64_t seconds;
         uint32_t seed;
-    } rows[] = {{0, 1}, {5, 5}, {2147483647, 1}, {2147483648LL, 1}, {2147483649LL, 2}, {1767000000, 1767000000}};
+    } rows[] = {{0, 1},
+                {5, 5},
+                {2147483647, 1},
+                {2147483648LL, 1},
+                {2147483649LL, 2},
+                {1767000000, 1767000000}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.seconds);
         EXPECT_EQ(gen::seed_from_seconds(r.seconds), r.seed);
@@ -93,20 +101,43 @@ TEST(GeneratorRules, ClueScan) {
         bool colors;
         Lines top, left, top_color, left_color;
     } rows[] = {
-        {"empty lines give the single 0", 2, 2, {_, _, _, _}, false, {{0}, {0}}, {{0}, {0}}, {}, {}},
+        {"empty lines give the single 0",
+         2,
+         2,
+         {_, _, _, _},
+         false,
+         {{0}, {0}},
+         {{0}, {0}},
+         {},
+         {}},
         {"columns from the bottom, rows from the right",
-         3, 3,
-         {0, 0, _,
-          _, _, _,
-          0, _, 0},
+         3,
+         3,
+         {0, 0, _, _, _, _, 0, _, 0},
          false,
          {{1, 1}, {1}, {1}},
          {{2}, {0}, {1, 1}},
-         {}, {}},
-        {"touching colours split in colour", 3, 1, {0, 0, 1}, true,
-         {{1}, {1}, {1}}, {{1, 2}}, {{0}, {0}, {1}}, {{1, 0}}},
+         {},
+         {}},
+        {"touching colours split in colour",
+         3,
+         1,
+         {0, 0, 1},
+         true,
+         {{1}, {1}, {1}},
+         {{1, 2}},
+         {{0}, {0}, {1}},
+         {{1, 0}}},
         {"and merge without colour", 3, 1, {0, 0, 0}, false, {{1}, {1}, {1}}, {{3}}, {}, {}},
-        {"a run closed by the line end", 1, 3, {_, 2, 2}, true, {{2}}, {{0}, {1}, {1}}, {{2}}, {{0}, {2}, {2}}},
+        {"a run closed by the line end",
+         1,
+         3,
+         {_, 2, 2},
+         true,
+         {{2}},
+         {{0}, {1}, {1}},
+         {{2}},
+         {{0}, {2}, {2}}},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
@@ -120,7 +151,8 @@ TEST(GeneratorRules, ClueScan) {
 
 TEST(GeneratorRules, PaletteWithRepeatsDoesNotStall) {
     // Unknown names map to colour 0, so a table with gaps repeats it.
-    const std::vector<gen::Palette_color> gaps = {{0, "green"}, {0, "sky"}, {5, "blue"}, {0, "red"}};
+    const std::vector<gen::Palette_color> gaps = {
+        {0, "green"}, {0, "sky"}, {5, "blue"}, {0, "red"}};
     gen::Random a(3), b(3);
     const gen::Board board = gen::draw_board(1874, 9, true, gaps, a, b);
     ASSERT_EQ(board.colors.size(), 2u);
@@ -148,10 +180,12 @@ TEST_F(GeneratorTest, PropertySweepOverSeeds) {
         for (uint32_t seed = 1; seed <= 12; ++seed) {
             gen::Random colors_random(seed * 7919u), random(seed);
             for (int id = gen::FIRST_ID; id <= gen::LAST_ID; ++id) {
-                const int asked = (seed % 3 == 0) ? 2 + static_cast<int>(seed % 8) : 0;  // 0 draws the count
-                SCOPED_TRACE(::testing::Message() << "colors " << colors << " seed " << seed << " id " << id
-                                                  << " k " << asked);
-                const Puzzle_row row = gen::generate(id, asked, colors, NINE, colors_random, random);
+                const int asked =
+                    (seed % 3 == 0) ? 2 + static_cast<int>(seed % 8) : 0;  // 0 draws the count
+                SCOPED_TRACE(::testing::Message() << "colors " << colors << " seed " << seed
+                                                  << " id " << id << " k " << asked);
+                const Puzzle_row row =
+                    gen::generate(id, asked, colors, NINE, colors_random, random);
                 Puzzle puzzle(row);
 
                 EXPECT_EQ(row.puzzle_id, id);
@@ -178,7 +212,8 @@ TEST_F(GeneratorTest, PropertySweepOverSeeds) {
                     k = static_cast<int>(names.size());
                     EXPECT_EQ(static_cast<int>(distinct.size()), k);
                     for (const auto& n : distinct) {
-                        EXPECT_TRUE(std::any_of(NINE.begin(), NINE.end(), [&](const auto& c) { return c.name == n; }));
+                        EXPECT_TRUE(std::any_of(NINE.begin(), NINE.end(),
+                                                [&](const auto& c) { return c.name == n; }));
                     }
                     if (asked > 0) {
                         EXPECT_EQ(k, asked);
@@ -200,7 +235,8 @@ TEST_F(GeneratorTest, PropertySweepOverSeeds) {
                     positions.push_back(v - 1);
                 }
 
-                const Puzzle_data expected = puzzle_from_solution(row.width, row.height, positions, palette_of);
+                const Puzzle_data expected =
+                    puzzle_from_solution(row.width, row.height, positions, palette_of);
                 EXPECT_EQ(puzzle.getTop(), expected.top);
                 EXPECT_EQ(puzzle.getLeft(), expected.left);
                 EXPECT_EQ(puzzle.getTopColor(), expected.top_color);

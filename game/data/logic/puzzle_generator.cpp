@@ -59,13 +59,21 @@ float size_factor(int id) {
     return static_cast<float>(j) / 11.0f;
 }
 
-float growth(int id) { return static_cast<float>(id - FIRST_ID) / 23.0f; }
+float growth(int id) {
+    return static_cast<float>(id - FIRST_ID) / 23.0f;
+}
 
-int threshold(int id) { return static_cast<int>(40.0f + (1.0f - growth(id)) * 40.0f); }
+int threshold(int id) {
+    return static_cast<int>(40.0f + (1.0f - growth(id)) * 40.0f);
+}
 
-int min_side(int id) { return static_cast<int>(5.0f + 20.0f * size_factor(id)); }
+int min_side(int id) {
+    return static_cast<int>(5.0f + 20.0f * size_factor(id));
+}
 
-int max_side(int id) { return static_cast<int>(8.0f + 25.0f * size_factor(id)); }
+int max_side(int id) {
+    return static_cast<int>(8.0f + 25.0f * size_factor(id));
+}
 
 int colors_count(int id, int palette_size, Random& random) {
     const int most = std::min(palette_size, static_cast<int>(2.0f + 4.0f * size_factor(id)));
@@ -75,7 +83,8 @@ int colors_count(int id, int palette_size, Random& random) {
 Clues scan_clues(int width, int height, const std::vector<int>& cells, bool with_colors) {
     Clues out;
     auto at = [&](int x, int y) {
-        const size_t i = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+        const size_t i =
+            static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
         return i < cells.size() ? cells[i] : -1;
     };
     for (int x = 0; x < width; ++x) {
@@ -103,7 +112,8 @@ Board draw_board(int id, int k, bool with_colors, const std::vector<Palette_colo
         // Distinct game colours: a palette with repeated entries must not stall the draw.
         std::vector<int> distinct;
         for (const auto& c : palette) {
-            if (std::find(distinct.begin(), distinct.end(), c.index) == distinct.end()) distinct.push_back(c.index);
+            if (std::find(distinct.begin(), distinct.end(), c.index) == distinct.end())
+                distinct.push_back(c.index);
         }
         const int available = static_cast<int>(distinct.size());
         if (k <= 0) k = colors_count(id, available, colors_random);
@@ -112,7 +122,9 @@ Board draw_board(int id, int k, bool with_colors, const std::vector<Palette_colo
         while (static_cast<int>(board.colors.size()) < k) {
             const int p = uniform(random, 0, static_cast<int>(palette.size()) - 1);
             const int index = palette[static_cast<size_t>(p)].index;
-            if (std::find(chosen_indexes.begin(), chosen_indexes.end(), index) != chosen_indexes.end()) continue;
+            if (std::find(chosen_indexes.begin(), chosen_indexes.end(), index) !=
+                chosen_indexes.end())
+                continue;
             chosen_indexes.push_back(index);
             board.colors.push_back(p);
         }
@@ -136,7 +148,8 @@ Board draw_board(int id, int k, bool with_colors, const std::vector<Palette_colo
     return board;
 }
 
-Puzzle_row encode(int id, const Board& board, bool with_colors, const std::vector<Palette_color>& palette) {
+Puzzle_row encode(int id, const Board& board, bool with_colors,
+                  const std::vector<Palette_color>& palette) {
     const Clues clues = scan_clues(board.width, board.height, board.cells, with_colors);
 
     Puzzle_row row;
@@ -146,14 +159,18 @@ Puzzle_row encode(int id, const Board& board, bool with_colors, const std::vecto
     row.wi_number = row.number;
     row.name = "Random";
     row.source = "";
-    row.cycles = std::to_string(static_cast<int>(static_cast<float>(id - FIRST_ID) / 23.0f * 100.0f));
+    row.cycles =
+        std::to_string(static_cast<int>(static_cast<float>(id - FIRST_ID) / 23.0f * 100.0f));
     row.width = board.width;
     row.height = board.height;
     row.size = board.width * board.height;
     // The most clue numbers of any row and of any column (an empty line shows its single 0).
-    for (const auto& line : clues.left) row.nums_width = std::max(row.nums_width, static_cast<int>(line.size()));
-    for (const auto& line : clues.top) row.nums_height = std::max(row.nums_height, static_cast<int>(line.size()));
-    row.nums = catalogue::encode_text(catalogue::join_groups(clues.top, clues.left, clues.top_color, clues.left_color));
+    for (const auto& line : clues.left)
+        row.nums_width = std::max(row.nums_width, static_cast<int>(line.size()));
+    for (const auto& line : clues.top)
+        row.nums_height = std::max(row.nums_height, static_cast<int>(line.size()));
+    row.nums = catalogue::encode_text(
+        catalogue::join_groups(clues.top, clues.left, clues.top_color, clues.left_color));
 
     std::string solution;
     solution.reserve(board.cells.size());
@@ -163,7 +180,8 @@ Puzzle_row encode(int id, const Board& board, bool with_colors, const std::vecto
     if (!board.colors.empty()) {
         nlohmann::json names = nlohmann::json::array();
         for (int p : board.colors) {
-            if (p >= 0 && static_cast<size_t>(p) < palette.size()) names.push_back(palette[static_cast<size_t>(p)].name);
+            if (p >= 0 && static_cast<size_t>(p) < palette.size())
+                names.push_back(palette[static_cast<size_t>(p)].name);
         }
         row.colors = names.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
@@ -172,7 +190,8 @@ Puzzle_row encode(int id, const Board& board, bool with_colors, const std::vecto
 
 Puzzle_row generate(int id, int k, bool with_colors, const std::vector<Palette_color>& palette,
                     Random& colors_random, Random& random) {
-    return encode(id, draw_board(id, k, with_colors, palette, colors_random, random), with_colors, palette);
+    return encode(id, draw_board(id, k, with_colors, palette, colors_random, random), with_colors,
+                  palette);
 }
 
 }  // namespace puzzle_generator

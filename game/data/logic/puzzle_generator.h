@@ -71,7 +71,8 @@ Board draw_board(int id, int k, bool with_colors, const std::vector<Palette_colo
 // The stored columns of a generated puzzle: puzzle_id = id, level -1, number = wi_number =
 // id - 1851, name "Random", empty source, cycles int((id - 1851) / 23 * 100), nums, colors
 // (a JSON array of the chosen names, "" without colours) and solution in their stored forms.
-Puzzle_row encode(int id, const Board& board, bool with_colors, const std::vector<Palette_color>& palette);
+Puzzle_row encode(int id, const Board& board, bool with_colors,
+                  const std::vector<Palette_color>& palette);
 
 // draw_board followed by encode.
 Puzzle_row generate(int id, int k, bool with_colors, const std::vector<Palette_color>& palette,
