@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/director.h"
+#include "engine/platform/file_utils.h"
 #include "engine/platform/http_client.h"
 #include "engine/platform/settings_store.h"
 #include "kelo/core/analytics.h"
@@ -85,6 +86,7 @@ protected:
         t_singleton<kelo::EventManager>::destroy();
         engine::Director::destroyInstance();
         engine::SettingsStore::destroyInstance();
+        engine::FileUtils::destroyInstance();
         kelo::config::i().set("analytics_base_url", saved_base_url);
         kelo::config::i().set("analytics_ca_file", saved_ca_file);
         native::clear_installed_apps();
