@@ -32,6 +32,8 @@ protected:
         ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         dir = tmpl;
         engine::SettingsStore::getInstance()->setFilePath((dir / "settings.json").string());
+        // Only the temporary folder: the shipped assets hold a music file too.
+        engine::FileUtils::getInstance()->setAssetRoot(dir.string());
         engine::FileUtils::getInstance()->setSearchPaths({dir.string()});
         audio = t_singleton<AudioManager>::i();
         prefs = t_singleton<kelo::common_preferences>::i();
