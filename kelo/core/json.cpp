@@ -1,0 +1,14 @@
+#include "kelo/core/json.h"
+
+#include "kelo/core/base/logger.h"
+
+bool Json::parse(const std::string& text, nlohmann::json& value) {
+    try {
+        value = nlohmann::json::parse(text);
+        return true;
+    } catch (const nlohmann::json::exception& e) {
+        value = nlohmann::json::object();
+        logger::addEvent(__PRETTY_FUNCTION__, e.what());
+        return false;
+    }
+}
