@@ -4,6 +4,7 @@
 
 #include "game/data/levels.h"
 #include "game/data/preferences.h"
+#include "game/data/saves.h"
 #include "kelo/core/base/db/query.h"
 #include "kelo/core/base/singleton.h"
 #include "kelo/core/puzzles_db.h"
@@ -206,11 +207,13 @@ int Puzzles::get_next_id(const std::shared_ptr<Puzzle>& puzzle) {
                         filter(s.irregular)};
     query.order_by = {Puzzle::LEVEL.name, Puzzle::NUMBER.name};
     const auto rows = query.selectInts({Puzzle::PUZZLE_ID.name, Puzzle::LEVEL.name, number});
-    std::set<int> solved;
+    std::function<std::set<int>()> source;
     {
         std::lock_guard<std::mutex> lock(solved_mutex());
-        if (solved_source()) solved = solved_source()();
+        source = solved_source();
     }
+    // Called outside the lock: the first call may make Saves, which installs itself here.
+    const std::set<int> solved = source ? source() : t_singleton<Saves>::i()->getSolvedIds();
     for (const auto& row : rows)
         if (solved.count(row[0]) == 0) return row[0];
     return -1;

@@ -37,7 +37,7 @@ protected:
         ASSERT_EQ(sqlite3_open_v2(db.c_str(), &connection, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr),
                   SQLITE_OK);
         t_singleton<kelo::Puzzles_db>::i()->set_db(connection);
-        Puzzles::set_solved_ids_source({});
+        Puzzles::set_solved_ids_source([] { return std::set<int>{}; });
         Puzzles::set_random_source(nullptr);
     }
     void TearDown() override {
