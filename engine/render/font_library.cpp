@@ -51,6 +51,7 @@ FontLibrary::~FontLibrary() {
         }
     }
     if (TTF_WasInit() > 0) TTF_Quit();
+    if (_used_fontconfig) FcFini();
 }
 
 int FontLibrary::chainForFamily(const std::string& family) {
@@ -59,6 +60,7 @@ int FontLibrary::chainForFamily(const std::string& family) {
 
     Chain chain;
     if (FcInit()) {
+        _used_fontconfig = true;
         std::string name = family;
         // The system font: Noto faces first, so Arabic, Hebrew and CJK text finds a Noto face.
         if (SDL_strcasecmp(family.c_str(), "Helvetica") == 0) name = kSystemFontPattern;

@@ -57,6 +57,7 @@ private:
     std::map<std::string, int> _family_chains;
     std::map<std::string, int> _file_chains;
     std::map<std::string, void*> _open;  // "file#index@size" -> TTF_Font*
+    bool _used_fontconfig = false;
 };
 
 // The faces of a system family, best first (see FontLibrary::chainForFamily).

@@ -93,6 +93,8 @@ bool GLView::initWindow(const std::string& title, const Size& frame_size, bool f
     if (!startVideo(force_offscreen)) return false;
     _sdl.reset(new Sdl());
     _headless = offscreenDriver();
+    // Headless frames stay in plain memory: no GL driver behind the window surface.
+    if (_headless) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     Uint32 flags = _headless ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED,
                                           SDL_WINDOWPOS_UNDEFINED, w, h, flags);

@@ -25,6 +25,8 @@ protected:
     void TearDown() override {
         engine::Director::destroyInstance();
         view_.reset();
+        // Objects made without a director wait in the pool until someone drains it.
+        engine::AutoreleasePool::instance().clear();
         engine::SpriteFrameCache::destroyInstance();
         engine::TextureCache::destroyInstance();
         engine::Texture2D::setDefaultAlphaPixelFormat(engine::PixelFormat::RGBA8888);
