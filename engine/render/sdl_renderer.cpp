@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -69,8 +70,17 @@ void SdlRenderer::beginFrame(const ViewMetrics& metrics, const Color4B& clear_co
     resetCounters();
     if (SDL_SetRenderDrawColor(_renderer, clear_color.r, clear_color.g, clear_color.b,
                                clear_color.a) != 0 ||
-        SDL_RenderClear(_renderer) != 0) {
+        SDL_RenderSetClipRect(_renderer, nullptr) != 0 || SDL_RenderClear(_renderer) != 0) {
         SDL_LogError(SDL_LOG_CATEGORY_RENDER, "SDL_RenderClear: %s", SDL_GetError());
+    }
+    // Like a GL viewport: nothing is drawn in the bars around the design area.
+    const Rect& vp = metrics.viewport;
+    if (vp.size.width > 0 && vp.size.height > 0 &&
+        (vp.size.width < metrics.frame_size.width || vp.size.height < metrics.frame_size.height)) {
+        SDL_Rect clip{static_cast<int>(std::lround(vp.origin.x)),
+                      static_cast<int>(std::lround(metrics.frame_size.height - vp.getMaxY())),
+                      static_cast<int>(std::lround(vp.size.width)), static_cast<int>(std::lround(vp.size.height))};
+        SDL_RenderSetClipRect(_renderer, &clip);
     }
 }
 

@@ -90,6 +90,34 @@ TEST_F(View, FramesDrawThroughTheDirectorAndCaptureToPNG) {
     EXPECT_EQ(Director::getInstance()->getOpenGLView(), nullptr);
 }
 
+TEST_F(View, LetterboxedDrawingLandsInTheViewportOnly) {
+    // A 100 x 100 world shown in a 300 x 200 frame: scale 2, bars of 50 pixels left and right.
+    view_ = GLView::createOffscreen("letterbox", Size(300, 200));
+    ASSERT_TRUE(view_);
+    view_->setDesignResolutionSize(100, 100);
+    view_->setClearColor(Color4B(0, 0, 0, 255));
+    view_->attach();
+    Scene* scene = Scene::createWithSize(Size(100, 100));
+    Director::getInstance()->runWithScene(scene);
+    std::vector<uint8_t> px(4 * 4 * 4, 255);
+    RefPtr<Texture2D> t;
+    t = new Texture2D();
+    t->release();
+    ASSERT_TRUE(t->initWithRGBA8888(px.data(), px.size(), 4, 4));
+    Sprite* wide = Sprite::createWithTexture(t.get());  // reaches past both sides of the world
+    wide->setScale(50, 5);
+    wide->setPosition(50, 50);
+    scene->addChild(wide);
+    ImageRGBA image;
+    ASSERT_TRUE(view_->readPixels(image));
+    auto at = [&](int x, int y) { return image.pixels[(static_cast<size_t>(y) * image.width + x) * 4]; };
+    EXPECT_EQ(at(150, 100), 255);  // world (50, 50) is the frame's centre
+    EXPECT_EQ(at(51, 100), 255);   // just inside the viewport
+    EXPECT_EQ(at(48, 100), 0);     // the bars stay clear
+    EXPECT_EQ(at(252, 100), 0);
+    EXPECT_EQ(at(150, 70), 0);     // above the sprite (10 world points high = 20 pixels)
+}
+
 TEST_F(View, TheDirectorMayGoFirst) {
     Scene* scene = makeView(32, 32);
     ASSERT_NE(scene, nullptr);
