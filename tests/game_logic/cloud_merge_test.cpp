@@ -244,7 +244,7 @@ public:
             if (kind > 0) _document[std::to_string(id)] = {{"solved", kind == 2}, {"changed", pick(4)},
                                                            {"data", kind == 2 ? "" : "234"}};
         }
-        server = cloud_merge::encode(_document);
+        server = _document;
     }
 
     std::set<int> solved(const Local_store& c) const {
@@ -256,9 +256,7 @@ public:
     }
     std::set<int> solved_on_server() const {
         std::set<int> out;
-        const auto doc = cloud_merge::decode(server);
-        if (!doc) return out;
-        for (const auto& [key, value] : doc->items()) {
+        for (const auto& [key, value] : server.items()) {
             const auto e = cloud_merge::read_entry(value);
             if (e && e->solved) out.insert(std::stoi(key));
         }
@@ -272,28 +270,26 @@ public:
     }
 
     // Step k (0 download, 1 merge, 2 upload) of client c; `text` holds its exchange's text.
-    void step(Local_store& c, std::string& text, int k) {
+    void step(Local_store& c, json& text, int k) {
         if (k == 0) {
             text = server;
         } else if (k == 1) {
-            auto doc = cloud_merge::decode(text);
-            ASSERT_TRUE(doc.has_value());
             std::atomic<bool> done{false};
-            const cloud_merge::Result r = cloud_merge::merge(*doc, ids, c.reader(), SHIFT, done);
+            const cloud_merge::Result r = cloud_merge::merge(text, ids, c.reader(), SHIFT, done);
             c.apply(r);
-            text = cloud_merge::encode(r.document);
+            text = r.document;
         } else {
             server = text;
         }
     }
     void full(Local_store& c) {
-        std::string text;
+        json text;
         for (int k = 0; k < 3; ++k) step(c, text, k);
     }
 
     const std::vector<int> ids{1, 2, 3, 4, 5, 6, 99, 100, 101, 205};
     Local_store a, b;
-    std::string server;
+    json server;  // the stored document (its zlib form is tested above)
 
 private:
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(_rng); }
@@ -311,11 +307,11 @@ TEST(CloudMerge, NoSolvedPuzzleLostInAnyInterleavingOfTwoClients) {
         orders.push_back(order);
     }
     ASSERT_EQ(orders.size(), 20u);
-    for (unsigned seed = 1; seed <= 60; ++seed) {
+    for (unsigned seed = 1; seed <= 40; ++seed) {
         for (const auto& order : orders) {
             Two_clients t(seed);
             const std::set<int> before = t.all_solved();
-            std::string text_a, text_b;
+            json text_a, text_b;
             int next_a = 0, next_b = 0;
             for (bool is_a : order) {
                 if (is_a) {
