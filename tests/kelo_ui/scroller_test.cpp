@@ -194,8 +194,8 @@ TEST_F(ScrollerTest, DragStartedOnAButtonScrollsAndCancelsTheButton) {
         SCOPED_TRACE(c.name);
         auto* s = make(Scroller::create(Scroller::Direction::VERTICAL), engine::Size(200, 900));
         auto* button = kelo::Base_node::create();
-        button->setContentSize(engine::Size(100, 50));
-        button->setPosition(100, 800);  // world (240, 450)
+        button->setContentSize(engine::Size(100, 200));
+        button->setPosition(100, 800);  // world (240, 450): the finger stays over it
         button->setTouchEnabled(true);
         std::vector<kelo::Base_node::TouchEventType> events;
         button->addTouchEventListener([&](kelo::Base_node*, kelo::Base_node::TouchEventType t) { events.push_back(t); });
@@ -234,16 +234,16 @@ protected:
         return s;
     }
 
-    // A leftward drag of `distance` over `seconds`, then held for `hold` seconds and lifted.
-    void drag_left(float distance, float seconds, float hold) {
-        down(0, 300, 400);
+    // A drag of `dx` (negative: leftward) over `seconds`, then held for `hold` seconds and lifted.
+    void drag(float dx, float seconds, float hold) {
+        down(0, 240, 400);
         int steps = static_cast<int>(seconds / DT);
         for (int i = 1; i <= steps; ++i) {
-            move(0, 300 - distance * i / steps, 400);
+            move(0, 240 + dx * i / steps, 400);
             frames(1);
         }
         wait(hold);
-        up(0, 300 - distance, 400);
+        up(0, 240 + dx, 400);
         wait(0.6f);
     }
 
@@ -253,22 +253,27 @@ protected:
 TEST_F(PageScrollerTest, FlingMovesOnePageAndASlowDragSettlesOnTheNearest) {
     struct Case {
         const char* name;
-        float distance, seconds, hold;
+        int from;
+        float dx, seconds, hold;
         int page;
     } cases[] = {
-        {"fast short fling", 60, 0.1f, 0, 1},
-        {"fast long fling moves one page only", 380, 0.1f, 0, 1},
-        {"slow drag past half a page", 140, 0.5f, 0.3f, 1},
-        {"slow drag short of half a page", 60, 0.5f, 0.3f, 0},
+        {"fast short fling left", 0, -60, 0.1f, 0, 1},
+        {"fast long fling moves one page only", 0, -380, 0.1f, 0, 1},
+        {"fast fling right", 2, 60, 0.1f, 0, 1},
+        {"fast fling right on the first page", 0, 60, 0.1f, 0, 0},
+        {"slow drag past half a page", 0, -140, 0.5f, 0.3f, 1},
+        {"slow drag short of half a page", 0, -60, 0.5f, 0.3f, 0},
+        {"slow drag right past half a page", 3, 140, 0.5f, 0.3f, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto* s = pages();
+        s->setCurrentPage(c.from);
         changes.clear();
-        drag_left(c.distance, c.seconds, c.hold);
+        drag(c.dx, c.seconds, c.hold);
         EXPECT_EQ(s->getCurrentPage(), c.page);
         EXPECT_FLOAT_EQ(container->getPositionX(), 400.0f - 200.0f * c.page);
-        EXPECT_EQ(changes, c.page == 0 ? std::vector<int>{} : std::vector<int>{c.page});
+        EXPECT_EQ(changes, c.page == c.from ? std::vector<int>{} : std::vector<int>{c.page});
         s->removeFromParent();
     }
 }

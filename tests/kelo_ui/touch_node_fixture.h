@@ -97,6 +97,8 @@ protected:
         ASSERT_TRUE(runner.run(*script, &error)) << error;
     }
 
+    engine::GLView* view() const { return view_.get(); }
+
     engine::Director* director = nullptr;
     engine::Scene* scene = nullptr;
     engine::EventDispatcher* dispatcher = nullptr;
