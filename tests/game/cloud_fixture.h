@@ -77,8 +77,6 @@ protected:
         distribution::set_app_type(kelo::app::ORIGINAL);
         engine::Director::getInstance();
         t_singleton<kelo::EventManager>::i();
-        engine::HttpClient::getInstance()->setConnectTimeout(2.0);
-        engine::HttpClient::getInstance()->setTimeout(5.0);
         use_device("a");
         open_catalogue();
     }
@@ -99,6 +97,11 @@ protected:
         kelo::config::i().clear();
         std::error_code ec;
         fs::remove_all(root, ec);
+    }
+
+    static void use_short_timeouts() {
+        engine::HttpClient::getInstance()->setConnectTimeout(2.0);
+        engine::HttpClient::getInstance()->setTimeout(5.0);
     }
 
     // Drops every per-device singleton (saves, user database, settings, device sync).

@@ -135,20 +135,6 @@ TEST_F(CloudSync, RecreatedDatabaseShowsTheToastAndAllowsARestore) {
     EXPECT_TRUE(fs::exists(device_folder("a") / "rest.db.corrupt"));
 }
 
-TEST_F(CloudSync, DisabledSyncStillKeepsTheList) {
-    test_support::HttpTestServer server;
-    kelo::config::i().set("cloud_base_url", server.url(""));
-    common().set_cloud_sync_enabled(false);
-    set_list({12});
-    cloud().sync();
-    cloud().set_solved(20, true);
-    cloud().update(true);
-    frames(5);
-    EXPECT_EQ(server.requestCount(), 0u);
-    EXPECT_EQ(main_save(12), nullptr);
-    EXPECT_EQ(list(), (List{12, 20}));
-}
-
 TEST_F(CloudSync, UpdateSyncIdChangesTheLiveObject) {
     const std::string before = cloud().get_sync_id();
     legacy_utils::update_sync_id();
@@ -161,10 +147,11 @@ TEST_F(CloudSync, UpdateSyncIdChangesTheLiveObject) {
     EXPECT_FALSE(store.remove("sync_id"));
 }
 
-class CloudSyncExchange : public CloudFixture {
+class CloudSyncExchangeThreaded : public CloudFixture {
 protected:
     void SetUp() override {
         CloudFixture::SetUp();
+        use_short_timeouts();
         kelo::config::i().set("cloud_base_url", server.url(""));
     }
     // Waits for the upload of the exchange (its second request) and returns it.
@@ -177,7 +164,19 @@ protected:
     test_support::HttpTestServer server;
 };
 
-TEST_F(CloudSyncExchange, SyncUploadsTheUnionUnderTheDeviceUserId) {
+TEST_F(CloudSyncExchangeThreaded, DisabledSyncStillKeepsTheList) {
+    common().set_cloud_sync_enabled(false);
+    set_list({12});
+    cloud().sync();
+    cloud().set_solved(20, true);
+    cloud().update(true);
+    frames(5);
+    EXPECT_EQ(server.requestCount(), 0u);
+    EXPECT_EQ(main_save(12), nullptr);
+    EXPECT_EQ(list(), (List{12, 20}));
+}
+
+TEST_F(CloudSyncExchangeThreaded, SyncUploadsTheUnionUnderTheDeviceUserId) {
     set_list({5, 7});
     server.queueReply(test_support::HttpReply::ok(Numbers_converter::convert(List{1, 5, 9})));
     EventLog synced(Cloud_sync::CLOUD_SYNC_SYNCED_ID);
@@ -196,7 +195,7 @@ TEST_F(CloudSyncExchange, SyncUploadsTheUnionUnderTheDeviceUserId) {
     EXPECT_TRUE(frames_until([&] { return synced.count() == 1; }));
 }
 
-TEST_F(CloudSyncExchange, ColourAppUsesGameIdTwoAndItsOwnList) {
+TEST_F(CloudSyncExchangeThreaded, ColourAppUsesGameIdTwoAndItsOwnList) {
     distribution::set_app_type(kelo::app::COLOR);
     set_list({3}, kelo::app::COLOR);
     set_list({8}, kelo::app::ORIGINAL);
@@ -208,7 +207,7 @@ TEST_F(CloudSyncExchange, ColourAppUsesGameIdTwoAndItsOwnList) {
     EXPECT_EQ(list(kelo::app::ORIGINAL), List{8});
 }
 
-TEST_F(CloudSyncExchange, FailedDownloadChangesNothing) {
+TEST_F(CloudSyncExchangeThreaded, FailedDownloadChangesNothing) {
     set_list({5});
     server.queueReply(test_support::HttpReply::status_only(500));
     cloud().sync();
@@ -219,7 +218,7 @@ TEST_F(CloudSyncExchange, FailedDownloadChangesNothing) {
     EXPECT_FALSE(cloud().is_synced());
 }
 
-TEST_F(CloudSyncExchange, WipeKeepsNumbersAboveTheLargestIdAndReplacesTheRemoteList) {
+TEST_F(CloudSyncExchangeThreaded, WipeKeepsNumbersAboveTheLargestIdAndReplacesTheRemoteList) {
     common().set_cloud_sync_enabled(false);  // the reset goes out all the same
     set_list({5, 2500, 12, 65530, 22, 23});
     server.queueReply(test_support::HttpReply::ok(Numbers_converter::convert(List{10, 11})));

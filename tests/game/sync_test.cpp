@@ -6,6 +6,8 @@
 
 #include "game/data/logic/cloud_merge.h"
 #include "kelo/core/base/codecs/zip.h"
+#include "kelo/core/base/logger.h"
+#include "kelo/core/json.h"
 #include "tests/game/cloud_fixture.h"
 
 namespace {
@@ -163,7 +165,23 @@ TEST_F(SyncSteps, MergeStoppedByTheDoneFlagWritesNothing) {
     EXPECT_EQ(list(), List{});
 }
 
-TEST_F(SyncSteps, CancelledRequestIsNeitherProcessedNorHandedBack) {
+TEST(SyncJson, TolerantParse) {
+    json value = json::array();
+    EXPECT_TRUE(Json::parse(R"({"a": [1, 2]})", value));
+    EXPECT_EQ(value, (json{{"a", {1, 2}}}));
+    for (const char* text : {"", "{\"a\":", "not json"}) {
+        SCOPED_TRACE(text);
+        logger::reset();
+        value = json::array({1});
+        EXPECT_FALSE(Json::parse(text, value));
+        EXPECT_EQ(value, json::object());
+        EXPECT_EQ(logger::last_event().rfind("Json parse", 0), 0u) << logger::last_event();
+    }
+}
+
+class SyncStepsThreaded : public SyncSteps {};
+
+TEST_F(SyncStepsThreaded, CancelledRequestIsNeitherProcessedNorHandedBack) {
     kelo::AsyncTask* worker = t_singleton<kelo::AsyncTask>::i();
     int processed = 0, readied = 0;
     std::string seen;

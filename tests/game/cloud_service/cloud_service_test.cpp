@@ -26,6 +26,7 @@ class CloudServiceThreaded : public CloudFixture {
 protected:
     void SetUp() override {
         CloudFixture::SetUp();
+        use_short_timeouts();
         cloud_test::fs::create_directories(root / "service");
         service = std::make_unique<cloud_test::CloudServiceProcess>((root / "service").string());
         ASSERT_TRUE(service->started());
