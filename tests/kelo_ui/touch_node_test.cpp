@@ -220,4 +220,20 @@ TEST_F(TouchNodeTest, DirectTouchesOnlyWithTheHighestRateOnAndroid) {
     }
 }
 
+TEST_F(TouchNodeTest, DirectHandlersStayWithTheLastNodeToEnter) {
+    set_rate(3);
+    auto* first = Fingers::create();
+    auto* second = Fingers::create();
+    ASSERT_TRUE(first->is_direct());
+    scene->addChild(first);
+    scene->addChild(second);
+    first->removeFromParent();  // leaving does not take the newer node's handlers
+    down(0, 10, 10);
+    up(0, 10, 10);
+    EXPECT_TRUE(first->log.empty());
+    EXPECT_EQ(second->log, (std::vector<std::string>{"began [0]", "ended []"}));
+    second->removeFromParent();
+    EXPECT_FALSE(t_singleton<kelo::Direct_touch>::i()->is_registered());
+}
+
 }  // namespace

@@ -200,6 +200,8 @@ TEST_F(ZoomTest, FlingGlidesDecaysAndStopsInsideTheBounds) {
 TEST_F(ZoomTest, OverscrollBouncesBackInHalfASecond) {
     make(engine::Size(1000, 1000));
     at_scale_1();
+    int completed = 0;
+    zoom->set_on_bounce_complete([&] { ++completed; });
     down(0, 50, 400);
     for (int i = 1; i <= 40; ++i) {
         move(0, 50 + 10.0f * i, 400);
@@ -216,6 +218,7 @@ TEST_F(ZoomTest, OverscrollBouncesBackInHalfASecond) {
     EXPECT_LE(frames_to_idle, 32);
     EXPECT_NEAR(pos().x, zoom->get_x_max(), 1e-3);
     EXPECT_FALSE(registered());
+    EXPECT_EQ(completed, 1);
 }
 
 TEST_F(ZoomTest, SecondFingerPinchesOnlyPastTheThreshold) {
