@@ -92,7 +92,9 @@ ZoomLayout::ZoomLayout() = default;
 
 ZoomLayout::~ZoomLayout() {
     // The move's final call points at this viewport.
-    if (_container != nullptr) _container->stopActionByTag(MOVE_ACTION_TAG);
+    if (_container != nullptr && engine::Director::getInstanceIfExists() != nullptr) {
+        _container->stopActionByTag(MOVE_ACTION_TAG);
+    }
     if (_state != IDLE && t_singleton<FpsManager>::exists()) t_singleton<FpsManager>::i()->remove(this);
 }
 
