@@ -5,12 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "engine/base/director.h"
+#include "engine/platform/file_utils.h"
+#include "engine/render/font_library.h"
+#include "engine/render/gl_view.h"
+#include "engine/render/image_io.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_frame.h"
 #include "engine/render/sprite_frame_cache.h"
@@ -95,5 +103,93 @@ protected:
         engine::Texture2D::setDefaultAlphaPixelFormat(engine::PixelFormat::RGBA8888);
     }
 };
+
+// ---- Offscreen pictures against references ---------------------------------------------------
+
+// Draws into an offscreen window of the given size with a running scene of that size.
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine::Director::destroyInstance(); }
+    void TearDown() override {
+        engine::Director::destroyInstance();
+        view.reset();
+        kelo::Node::updateNodes();
+        engine::AutoreleasePool::instance().clear();
+        engine::SpriteFrameCache::destroyInstance();
+        engine::TextureCache::destroyInstance();
+        engine::FontLibrary::destroyInstance();
+    }
+    engine::Scene* makeView(float w, float h, const engine::Color4B& clear = engine::Color4B(40, 44, 52, 255)) {
+        view = engine::GLView::createOffscreen("pictures", engine::Size(w, h));
+        if (!view) return nullptr;
+        view->setDesignResolutionSize(w, h);
+        view->setClearColor(clear);
+        view->attach();
+        engine::Scene* scene = engine::Scene::createWithSize(engine::Size(w, h));
+        engine::Director::getInstance()->runWithScene(scene);
+        return scene;
+    }
+    // Lays out what is queued and draws the frame.
+    engine::ImageRGBA capture() {
+        kelo::Node::updateNodes();
+        engine::ImageRGBA image;
+        std::string error;
+        EXPECT_TRUE(view->readPixels(image, &error)) << error;
+        return image;
+    }
+    engine::RefPtr<engine::GLView> view;
+};
+
+// Compares a picture with tests/data/kelo_ui/<name>.png, each channel within a small tolerance
+// for all but a few pixels. On a mismatch the drawn picture and a difference picture are written
+// under the build folder. With KELO_UPDATE_REFERENCES set the reference is written instead.
+inline void expectMatchesReference(const engine::ImageRGBA& drawn, const std::string& name) {
+    constexpr int kTolerance = 10;
+    constexpr double kOutlierShare = 0.002;
+    const std::string reference_path = std::string(KELO_SOURCE_DIR) + "/tests/data/kelo_ui/" + name + ".png";
+    if (std::getenv("KELO_UPDATE_REFERENCES") != nullptr) {
+        ASSERT_TRUE(engine::writePNG(reference_path, drawn));
+        return;
+    }
+    engine::ImageRGBA reference;
+    std::string error;
+    ASSERT_TRUE(engine::readImageFile(reference_path, reference, &error)) << error;
+    ASSERT_EQ(drawn.width, reference.width);
+    ASSERT_EQ(drawn.height, reference.height);
+    engine::ImageRGBA difference = drawn;
+    size_t outliers = 0;
+    int worst = 0;
+    for (size_t i = 0; i < drawn.pixels.size(); i += 4) {
+        int d = 0;
+        for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(drawn.pixels[i + c] - reference.pixels[i + c]));
+        worst = std::max(worst, d);
+        if (d > kTolerance) ++outliers;
+        const uint8_t v = static_cast<uint8_t>(std::min(255, d * 4));
+        difference.pixels[i] = d > kTolerance ? 255 : v;
+        difference.pixels[i + 1] = difference.pixels[i + 2] = d > kTolerance ? 0 : v;
+        difference.pixels[i + 3] = 255;
+    }
+    const size_t pixels = drawn.pixels.size() / 4;
+    if (outliers > static_cast<size_t>(static_cast<double>(pixels) * kOutlierShare)) {
+        const std::string dir = std::string(KELO_BINARY_DIR) + "/render_reference/kelo_ui/";
+        engine::FileUtils::getInstance()->createDirectory(dir);
+        engine::writePNG(dir + name + "_drawn.png", drawn);
+        engine::writePNG(dir + name + "_difference.png", difference);
+        ADD_FAILURE() << name << ": " << outliers << " of " << pixels << " pixels differ by more than " << kTolerance
+                      << " (worst " << worst << "); see " << dir << name << "_drawn.png and _difference.png";
+    }
+}
+
+// Whether the system fonts are the ones the text references were drawn with.
+inline bool referenceFontsInstalled() {
+    const std::pair<const char*, const char*> needs[] = {{"DejaVu Sans", "DejaVuSans.ttf"},
+                                                         {"Noto Sans Arabic", "NotoSansArabic-Regular"},
+                                                         {"Noto Sans CJK SC", "NotoSansCJK-Regular"}};
+    for (const auto& n : needs) {
+        auto faces = engine::systemFontFaces(n.first);
+        if (faces.empty() || faces[0].file.find(n.second) == std::string::npos) return false;
+    }
+    return true;
+}
 
 }  // namespace pictures_test
