@@ -17,7 +17,7 @@ namespace {
 // A 64 x 48 paper tile: warm grain from a fixed generator, a few fibres, a darker top line so
 // the tile seams and cuts can be seen.
 Color4B paperPixel(int x, int y) {
-    uint32_t h = static_cast<uint32_t>(x * 73856093) ^ static_cast<uint32_t>(y * 19349663);
+    uint32_t h = (static_cast<uint32_t>(x) * 73856093u) ^ (static_cast<uint32_t>(y) * 19349663u);
     h = (h ^ (h >> 13)) * 1274126177u;
     const int grain = static_cast<int>((h >> 24) % 18);
     int shade = 228 - grain;
