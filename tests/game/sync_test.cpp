@@ -165,6 +165,21 @@ TEST_F(SyncSteps, MergeStoppedByTheDoneFlagWritesNothing) {
     EXPECT_EQ(list(), List{});
 }
 
+TEST_F(SyncSteps, MergeWhoseLocalWritesFailReportsFailure) {
+    set_list({12});
+    cloud();
+    saves();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((device_folder("a") / "rest.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const std::string text = merged(body_of({{"20", {{"solved", true}, {"changed", 1}}}}));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(text, "");  // nothing is uploaded as if the merge had been stored
+    EXPECT_EQ(save_rows(), 0);
+    EXPECT_EQ(list(), List{12});
+}
+
 TEST(SyncJson, TolerantParse) {
     json value = json::array();
     EXPECT_TRUE(Json::parse(R"({"a": [1, 2]})", value));

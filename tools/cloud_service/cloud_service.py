@@ -239,7 +239,11 @@ class Server(ThreadingHTTPServer):
 
 def serve(args):
     state = State(args.db)
-    server = Server(args.port, state)
+    try:
+        server = Server(args.port, state)
+    except OSError as e:
+        print("cannot listen on 127.0.0.1:%d: %s" % (args.port, e.strerror), file=sys.stderr)
+        sys.exit(2)
     thread = threading.Thread(target=server.serve_forever, kwargs={"poll_interval": 0.05},
                               daemon=True)
     thread.start()
