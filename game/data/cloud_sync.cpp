@@ -15,11 +15,10 @@
 #include "kelo/core/event_manager.h"
 #include "kelo/core/preferences.h"
 #include "kelo/core/rest_db.h"
+#include "kelo/ui/toast.h"
 
 namespace {
 
-// The toast's event id ("show_toast"); its payload is the text as a string value.
-const char* const SHOW_TOAST_ID = "show_toast";
 constexpr int SYNC_ID_LENGTH = 16;
 
 Preferences* prefs() {
@@ -85,7 +84,7 @@ void Cloud_sync::set_listeners() {
         _auto_updated = false;
         prefs()->set_auto_updated(distribution::get_app_type(), false);
         _synced.store(true, std::memory_order_release);
-        bus()->dispatch_event(SHOW_TOAST_ID, kelo::value(DATABASE_CORRUPT_TEXT));
+        bus()->dispatch_event(kelo::Toast::SHOW_TOAST_ID, kelo::value(DATABASE_CORRUPT_TEXT));
     });
 }
 
