@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Starts the game: installs what is missing, builds, runs on the shipped catalogue.
+# Without a display it runs headless (SDL's offscreen window) for 120 frames unless --frames is
+# given. Extra arguments go to the desktop host (see --help).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh dev
@@ -7,12 +9,18 @@ if [ -z "${JAVA_HOME:-}" ] && command -v javac >/dev/null; then
   JAVA_HOME=$(dirname "$(dirname "$(readlink -f "$(command -v javac)")")")
   export JAVA_HOME
 fi
+args=(--assets assets)
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
+  export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+  args+=(--headless)
+  case " $* " in
+    *" --frames "*) ;;
+    *) args+=(--frames 120) ;;
+  esac
+fi
 if [ -f build/dev/host/nonogram-host.jar ]; then
-  exec java -Djava.library.path=build/dev -jar build/dev/host/nonogram-host.jar --assets assets "$@"
+  exec java -Djava.library.path=build/dev -jar build/dev/host/nonogram-host.jar "${args[@]}" "$@"
 fi
-# Until the desktop Java part lands, run the engine's demonstration scene.
-if [ -x build/dev/tools/engine_demo/engine_demo ]; then
-  exec build/dev/tools/engine_demo/engine_demo "$@"
-fi
-echo "play: nothing to run yet (the engine core only): stepping its frame loop"
-exit 0
+echo "play: the desktop host was not built (build/dev/host/nonogram-host.jar)" >&2
+exit 1

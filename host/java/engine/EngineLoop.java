@@ -8,6 +8,9 @@ public final class EngineLoop {
     public static native void configure(String assetRoot, String writablePath, int dpi, int width, int height);
     /** Reports that launching has finished; false when the application refused to start. */
     public static native boolean launch();
+    /** The app leaves the screen (the activity pauses) / comes back to it. Frame thread. */
+    public static native void background();
+    public static native void foreground();
     /** One frame with the given dt in seconds; false once the engine is ending. */
     public static native boolean step(float dt);
 }

@@ -107,6 +107,19 @@ JNIEXPORT jboolean JNICALL ENGINE_LOOP_EXPORT(launch)(JNIEnv*, jclass) {
     return started ? JNI_TRUE : JNI_FALSE;
 }
 
+// The app leaves the screen / comes back to it. Without an application nothing happens.
+JNIEXPORT void JNICALL ENGINE_LOOP_EXPORT(background)(JNIEnv*, jclass) {
+    guarded(__PRETTY_FUNCTION__, [] {
+        if (auto* app = engine::Application::getInstance()) app->didEnterBackground();
+    });
+}
+
+JNIEXPORT void JNICALL ENGINE_LOOP_EXPORT(foreground)(JNIEnv*, jclass) {
+    guarded(__PRETTY_FUNCTION__, [] {
+        if (auto* app = engine::Application::getInstance()) app->willEnterForeground();
+    });
+}
+
 // One frame of the engine with the given dt; false once the engine is ending.
 JNIEXPORT jboolean JNICALL ENGINE_LOOP_EXPORT(step)(JNIEnv*, jclass, jfloat dt) {
     // No entry breadcrumb: it would be one per frame.

@@ -11,12 +11,19 @@ import java.io.InputStreamReader;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Path;
 import java.nio.file.Paths;
+import java.util.Queue;
+import java.util.concurrent.ConcurrentLinkedQueue;
+import java.util.concurrent.CountDownLatch;
+import java.util.concurrent.TimeUnit;
 
 /** The desktop Java part: loads the library, sends the device facts and drives the frames. */
 public final class Main {
     private Main() {}
 
     private static volatile boolean quit;
+    // Lifecycle calls from the controls thread, run on the frame thread between frames.
+    private static final Queue<Runnable> lifecycle = new ConcurrentLinkedQueue<>();
+    private static final CountDownLatch ended = new CountDownLatch(1);
 
     public static void main(String[] args) {
         Options o;
@@ -49,8 +56,13 @@ public final class Main {
             System.exit(1);
         }
         readControls();
+        endOnSignal();
         long frames = run(o.frames);
+        // The app leaves the screen for good: screens pause (a puzzle saves); after the user
+        // quit, the application ends itself.
+        EngineLoop.background();
         System.out.println("host: stopped after " + frames + " frames");
+        ended.countDown();
         System.exit(0);
     }
 
@@ -78,6 +90,7 @@ public final class Main {
         long frames = 0;
         long last = System.nanoTime();
         while (!quit && (limit == 0 || frames < limit)) {
+            for (Runnable r; (r = lifecycle.poll()) != null; ) r.run();
             long now = System.nanoTime();
             float dt = (float) Math.min((now - last) / 1e9, 0.25);
             last = now;
@@ -96,7 +109,19 @@ public final class Main {
         return frames;
     }
 
-    /** Keys and quit from standard input, as a device's hardware keys would arrive. */
+    /** An interrupt or termination ends the frame loop as quit does, and waits for that end. */
+    private static void endOnSignal() {
+        Runtime.getRuntime().addShutdownHook(new Thread(() -> {
+            quit = true;
+            try {
+                ended.await(5, TimeUnit.SECONDS);
+            } catch (InterruptedException e) {
+                Thread.currentThread().interrupt();
+            }
+        }, "host-end"));
+    }
+
+    /** Keys, lifecycle and quit from standard input, as a device's keys and activity would. */
     private static void readControls() {
         Thread t = new Thread(() -> {
             try (BufferedReader in = new BufferedReader(new InputStreamReader(System.in, StandardCharsets.UTF_8))) {
@@ -105,6 +130,12 @@ public final class Main {
                     switch (line.trim()) {
                         case "back": System.out.println("host: back " + NativeBridge.onKeyDown(0)); break;
                         case "menu": System.out.println("host: menu " + NativeBridge.onKeyDown(1)); break;
+                        case "background":
+                            lifecycle.add(() -> { EngineLoop.background(); System.out.println("host: background"); });
+                            break;
+                        case "foreground":
+                            lifecycle.add(() -> { EngineLoop.foreground(); System.out.println("host: foreground"); });
+                            break;
                         case "quit": quit = true; return;
                         case "": break;
                         default: System.out.println("host: unknown control '" + line.trim() + "'");

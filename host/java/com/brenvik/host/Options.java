@@ -37,7 +37,8 @@ public final class Options {
         "  --email ADDRESS     answer of the next social login (repeatable)",
         "  --headless          no dialogs (the default without a display)",
         "  --frames N          stop after N frames",
-        "On standard input: 'back', 'menu' (keys) and 'quit'.");
+        "On standard input: 'back', 'menu' (keys), 'background', 'foreground' (the app leaves",
+        "the screen and comes back) and 'quit'.");
 
     public static Options parse(String[] args) {
         Options o = new Options();

@@ -1,0 +1,194 @@
+#include "game/data/initialization.h"
+
+#include <memory>
+
+#include "game/data/cloud_sync.h"
+#include "game/data/distribution.h"
+#include "game/data/levels.h"
+#include "game/data/preferences.h"
+#include "game/data/random_puzzles.h"
+#include "game/data/saves.h"
+#include "kelo/core/analytics.h"
+#include "kelo/core/audio_manager.h"
+#include "kelo/core/base/config.h"
+#include "kelo/core/base/logger.h"
+#include "kelo/core/base/singleton.h"
+#include "kelo/core/base/utils.h"
+#include "kelo/core/event_manager.h"
+#include "kelo/core/localization.h"
+#include "kelo/core/native/native.h"
+#include "kelo/core/native/screen.h"
+#include "kelo/core/preferences.h"
+#include "kelo/core/puzzles_db.h"
+
+namespace initialization {
+
+const char* const PUZZLES_NOT_FOUND = "Puzzles not found.";
+const char* const LEVELS_NOT_FOUND = "Levels not found.";
+const char* const NOTIFY_US = "Please notify us about it by";
+const char* const SUPPORT_EMAIL_KEY = "support_email";
+
+const char* const VERSION_2_3_29 = "2.3.29";
+const char* const VERSION_2_3_27 = "2.3.27";
+const char* const VERSION_2_3_23 = "2.3.23";
+
+namespace {
+
+using nlohmann::json;
+
+Hooks& hooks() {
+    static Hooks h;
+    return h;
+}
+
+std::function<std::string()>& app_version_source() {
+    static std::function<std::string()> source;
+    return source;
+}
+
+std::function<std::string(bool)>& catalogue_check() {
+    static std::function<std::string(bool)> check;
+    return check;
+}
+
+std::string running_version() {
+    return app_version_source() ? app_version_source()() : native::get_app_version();
+}
+
+std::string check_catalogue(bool copy_afresh) {
+    return catalogue_check() ? catalogue_check()(copy_afresh)
+                             : kelo::Puzzles_db::prepare_and_check(copy_afresh);
+}
+
+Preferences* game_prefs() { return t_singleton<Preferences>::i(); }
+kelo::common_preferences* common_prefs() { return t_singleton<kelo::common_preferences>::i(); }
+
+bool below(const std::string& stored, const char* milestone) {
+    return !stored.empty() && utils::is_app_version_less(stored, milestone);
+}
+
+// Settings written under other keys by older versions.
+void migrate(const std::string& stored) {
+    Preferences* prefs = game_prefs();
+    kelo::common_preferences* common = common_prefs();
+    if (below(stored, VERSION_2_3_29)) {
+        prefs->set_last_puzzle(prefs->getLastPuzzle());
+        prefs->set_ui_version(prefs->getUIVersion());
+        common->set_power_economy_version(common->isPowerEconomyEnabled() ? 1 : 0);
+    }
+    if (below(stored, VERSION_2_3_27)) legacy_utils::update_sync_id();
+    if (below(stored, VERSION_2_3_23)) {
+        prefs->set_controls_version(prefs->isNewFillingModeEnabled() ? 2 : 0);
+        if (prefs->isHintUsed()) common->set_hint_showed("hints", true);
+    }
+}
+
+void install_analytics_providers() {
+    auto* analytics = t_singleton<kelo::Analytics>::i();
+    analytics->set_get_ab_function(get_ab_parameters);
+    analytics->set_get_settings_function(get_settings_parameters);
+    analytics->set_get_app_type([] { return static_cast<int>(distribution::get_app_type()); });
+    analytics->set_get_store([] { return distribution::get_store(); });
+}
+
+}  // namespace
+
+std::string get_closing_text() {
+    return std::string(NOTIFY_US) + "\n" + kelo::config::i().get_string(SUPPORT_EMAIL_KEY);
+}
+
+std::string get_no_puzzles_error_description(const std::string& detail) {
+    return std::string(PUZZLES_NOT_FOUND) + "\n" + detail + "\n" + "\n" + get_closing_text();
+}
+
+json get_ab_parameters() {
+    Preferences* prefs = game_prefs();
+    return json{
+        {"tutorial", prefs->getTutorialVersion()},
+        {"controls", prefs->get_controls_version()},
+        {"autocomplete", prefs->is_autocomplete_enabled()},
+    };
+}
+
+json get_settings_parameters() {
+    Preferences* prefs = game_prefs();
+    kelo::common_preferences* common = common_prefs();
+    return json{
+        {"music", common->isMusicEnabled()},
+        {"hints", common->isHintsEnabled()},
+        {"switcher", prefs->isFillModeSwitcherEnabled()},
+        {"zoom_vol", prefs->isZoomByVolumeButtons()},
+        {"doubling", prefs->isDoublingEnabled()},
+        {"vibrate", common->isVibrateEnabled()},
+        {"tutorial", prefs->getTutorialVersion()},
+        {"controls", prefs->get_controls_version()},
+        {"ui", prefs->get_ui_version()},
+        {"power_economy", common->get_power_economy_version()},
+        {"check", common->get_analytics_check_parameter()},
+        {"back_button", prefs->isBackButtonEnabled()},
+        {"irregulars", prefs->isIrregularEnabled()},
+    };
+}
+
+void set_hooks(const Hooks& h) { hooks() = h; }
+
+const Hooks& get_hooks() { return hooks(); }
+
+void set_app_version_source(std::function<std::string()> source) {
+    app_version_source() = std::move(source);
+}
+
+void set_catalogue_check(std::function<std::string(bool)> check) {
+    catalogue_check() = std::move(check);
+}
+
+std::string init() {
+    logger::addEvent(__PRETTY_FUNCTION__);
+    const Hooks& h = hooks();
+    if (h.make_configuration) h.make_configuration();
+    localization::init();
+    if (h.install_default_skins) h.install_default_skins();
+    if (h.crop_paper) {
+        const float paper = h.crop_paper();
+        if (paper >= 0) screen::setPaper(paper);
+    }
+
+    const std::string version = running_version();
+    const std::string stored = common_prefs()->getAppVersion();
+    const bool same_version = version == stored;
+
+    // Before the catalogue check, so that the error screen's event is recorded.
+    install_analytics_providers();
+
+    const std::string catalogue_error = check_catalogue(!same_version);
+    if (!catalogue_error.empty()) return get_no_puzzles_error_description(catalogue_error);
+    if (t_singleton<Levels>::i()->getCount() == 0) {
+        return get_no_puzzles_error_description(LEVELS_NOT_FOUND);
+    }
+    // The saves before anything that reads or removes them.
+    t_singleton<Saves>::i();
+
+    migrate(stored);
+    common_prefs()->setAppVersion(version);
+    const bool first_launch = common_prefs()->isFirstLaunch();
+
+    t_singleton<RandomPuzzles>::i()->set_get_generated_puzzle(
+        [](int id, int colors_count) { return PuzzleGenerator::get(id, colors_count); });
+
+    auto* analytics = t_singleton<kelo::Analytics>::i();
+    if (first_launch) {
+        common_prefs()->setFirstLaunch(false);
+        if (distribution::is_color()) game_prefs()->setDotsEnabled(true);
+        analytics->log_event(kelo::Analytics::FIRST_LAUNCH);
+    }
+    analytics->log_event(kelo::Analytics::LAUNCH);
+    analytics->resume();
+
+    auto* keys = t_singleton<kelo::OnKeyDownHandler>::i();
+    keys->setKeyHandlerEnabled(kelo::OnKeyDownHandler::BACK, true);
+    keys->setKeyHandlerEnabled(kelo::OnKeyDownHandler::MENU, true);
+    t_singleton<kelo::AudioManager>::i()->playMusic();
+    return "";
+}
+
+}  // namespace initialization

@@ -1,0 +1,56 @@
+// The game's start-up step, run once by the loading screen after the device parameters have
+// arrived: remote-configuration holder, strings, default skins, the catalogue check, settings
+// migrations of older versions, analytics providers, the random-puzzle generator, first-launch
+// defaults, the launch event, keys and music. Main thread.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace initialization {
+
+extern const char* const PUZZLES_NOT_FOUND;  // "Puzzles not found."
+extern const char* const LEVELS_NOT_FOUND;   // "Levels not found."
+extern const char* const NOTIFY_US;          // "Please notify us about it by"
+// The setting holding the support address of the closing text.
+extern const char* const SUPPORT_EMAIL_KEY;  // "support_email"
+
+// Stored versions below these run the migrations, in this order.
+extern const char* const VERSION_2_3_29;
+extern const char* const VERSION_2_3_27;
+extern const char* const VERSION_2_3_23;
+
+// The whole start-up; "" on success, else the text the loading screen shows before quitting.
+// A failed catalogue check or an empty levels table stops it at once: no migration, the stored
+// version and the first-launch flag stay as they were.
+std::string init();
+
+// "Puzzles not found." + "\n" + detail + "\n\n" + the closing text.
+std::string get_no_puzzles_error_description(const std::string& detail);
+// "Please notify us about it by" + "\n" + the support address.
+std::string get_closing_text();
+
+// What the analytics records carry: the A/B object and the settings object, built fresh.
+nlohmann::json get_ab_parameters();
+nlohmann::json get_settings_parameters();
+
+// Start-up steps owned by pieces that install them here (an empty step is skipped):
+// the remote-configuration holder, the default widget skins, and the paper frame's crop, which
+// answers the frame's untrimmed width for screen::setPaper (a negative answer sets nothing).
+struct Hooks {
+    std::function<void()> make_configuration;
+    std::function<void()> install_default_skins;
+    std::function<float()> crop_paper;
+};
+void set_hooks(const Hooks& hooks);
+const Hooks& get_hooks();
+
+// The two answers the start-up takes from the Java part, replaceable for tests: the running
+// version (native::get_app_version) and the catalogue check
+// (kelo::Puzzles_db::prepare_and_check). Empty functions restore the defaults.
+void set_app_version_source(std::function<std::string()> source);
+void set_catalogue_check(std::function<std::string(bool copy_afresh)> check);
+
+}  // namespace initialization
