@@ -1,13 +1,22 @@
-// Board rules: line solver, hints and the full solvers on generated puzzles.
+// Board rules: line solver, hints and the full solvers on generated puzzles and on puzzles of the
+// shipped catalogues.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
+#include <fstream>
+#include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "game/board/logic/hints.h"
 #include "game/board/logic/puzzle_solver.h"
 #include "game/board/logic/solve_machine.h"
+#include "game/data/logic/puzzle.h"
+#include "kelo/core/base/config.h"
+#include "kelo/core/base/db/query.h"
 
 namespace {
 
@@ -123,5 +132,109 @@ void BM_CountSolutions(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CountSolutions)->Arg(15)->Arg(30)->ArgName("size")->Unit(benchmark::kMillisecond);
+
+// The shipped catalogues, by puzzle id, read once through the game's records.
+std::map<int, std::shared_ptr<const Puzzle_data>> read_catalogue(const char* file) {
+    static std::map<std::string, int> colours;
+    if (colours.empty()) {
+        kelo::config::i().load_file(std::string(KELO_SOURCE_DIR) + "/assets/config.json");
+        std::ifstream in(std::string(KELO_SOURCE_DIR) + "/assets/colors.json");
+        const auto json = nlohmann::json::parse(in, nullptr, false);
+        int index = 0;
+        if (!json.is_discarded() && json.contains("game_colors"))
+            for (const auto& c : json["game_colors"]) colours[c.value("n", "")] = index++;
+        Puzzle::set_color_lookup([](const std::string& name) {
+            auto it = colours.find(name);
+            return it == colours.end() ? 0 : it->second;
+        });
+    }
+    std::map<int, std::shared_ptr<const Puzzle_data>> out;
+    sqlite3* db = nullptr;
+    const std::string path = std::string(KELO_SOURCE_DIR) + "/assets/" + file;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        auto access = std::make_shared<kelo::db::Database>(db);
+        access->setTable("puzzles");
+        kelo::db::Query<Puzzle> query(access);
+        query.fields = Puzzle::ALL;
+        for (const auto& p : query.select())
+            if (p->is_valid()) out[p->puzzle_id] = std::make_shared<const Puzzle_data>(p->get_data());
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+// Catalogue 0 is black-and-white, 1 colour.
+const std::map<int, std::shared_ptr<const Puzzle_data>>& catalogue(int colour) {
+    static const auto black_and_white = read_catalogue("puzzles.db");
+    static const auto coloured = read_catalogue("puzzles_color.db");
+    return colour ? coloured : black_and_white;
+}
+
+// The puzzle with the most cells (the lowest id on a tie).
+std::shared_ptr<const Puzzle_data> largest(int colour) {
+    std::shared_ptr<const Puzzle_data> out;
+    for (const auto& [id, p] : catalogue(colour))
+        if (!out || p->cell_count() > out->cell_count()) out = p;
+    return out;
+}
+
+// A hint with a fresh engine on the largest puzzle of a catalogue, from an empty or a half-solved
+// board.
+void BM_HintLargestCatalogue(benchmark::State& state) {
+    auto puzzle = largest(static_cast<int>(state.range(0)));
+    if (!puzzle) {
+        state.SkipWithError("catalogue not readable");
+        return;
+    }
+    const std::vector<int> board =
+        state.range(1) ? half_solved(*puzzle, 9) : std::vector<int>(puzzle->cell_count(), -2);
+    state.SetLabel(std::to_string(puzzle->width) + "x" + std::to_string(puzzle->height));
+    for (auto _ : state) {
+        Hints hints;
+        Hint_job job;
+        job.puzzle = puzzle;
+        job.states = board;
+        hints.processRequest(job);
+        benchmark::DoNotOptimize(job.response.data());
+    }
+}
+BENCHMARK(BM_HintLargestCatalogue)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"colour", "half_solved"});
+
+// The puzzles whose full solve by the hint engine took longest when every catalogue puzzle was
+// measured: 283 (40x40) of the black-and-white catalogue, 298 (44x45) of the colour one.
+std::shared_ptr<const Puzzle_data> hardest(int colour) {
+    const auto& all = catalogue(colour);
+    auto it = all.find(colour ? 298 : 283);
+    return it == all.end() ? nullptr : it->second;
+}
+
+// The hint engine's full solver from an empty board (range 1 = 0), or the complete solver that
+// counts solutions (range 1 = 1), on the hardest catalogue puzzle.
+void BM_SolveHardestCatalogue(benchmark::State& state) {
+    auto puzzle = hardest(static_cast<int>(state.range(0)));
+    if (!puzzle) {
+        state.SkipWithError("puzzle not in the catalogue");
+        return;
+    }
+    const bool count = state.range(1) != 0;
+    for (auto _ : state) {
+        if (count) {
+            auto r = solve_puzzle(*puzzle);
+            benchmark::DoNotOptimize(r.steps);
+        } else {
+            Hints hints;
+            Hint_job job;
+            job.puzzle = puzzle;
+            job.states.assign(puzzle->cell_count(), -2);
+            job.solve = true;
+            hints.processRequest(job);
+            benchmark::DoNotOptimize(job.response.data());
+        }
+    }
+}
+BENCHMARK(BM_SolveHardestCatalogue)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"colour", "count_solutions"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,15 +6,25 @@
 //       the cell changes of one hint (or of every hint until none is left)
 //   nonogram_solver solve --cols ... --rows ... [--full]
 //       solution count, whether line solving suffices, and the grid
+//   nonogram_solver hint --db FILE --id N [--board TEXT] [--repeat]
+//   nonogram_solver solve --db FILE --id N [--full]
+//       the same for a catalogue puzzle (its puzzle id), read through the game's records; hints
+//       use the stored solution, and solve compares with it. --config FILE (cipher key and IV,
+//       default assets/config.json) and --colors FILE (colour names, default assets/colors.json).
 //
 // Clues are written in line order (columns top to bottom, rows left to right), lines separated by
 // '/' or ','. In colour puzzles a clue is "length:colour", the colour a position in --colors
 // (game colours, default "0"). Line cells: '_' or '.' empty, 'X' or '/' crossed, 'F' position 0,
 // digits for positions. Board texts use the saved-board characters.
+#include <sqlite3.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,6 +34,10 @@
 #include "game/board/logic/puzzle_solver.h"
 #include "game/board/logic/slash_machine.h"
 #include "game/board/logic/solve_machine.h"
+#include "game/data/logic/catalogue_codec.h"
+#include "game/data/logic/puzzle.h"
+#include "kelo/core/base/config.h"
+#include "kelo/core/base/db/query.h"
 
 namespace {
 
@@ -31,7 +45,10 @@ int usage() {
     std::fprintf(stderr,
                  "usage: nonogram_solver line --clues \"3 1\" --cells FFFXF [--colors \"0 5\"]\n"
                  "       nonogram_solver hint --cols C --rows R [--colors L] [--board TEXT] [--repeat]\n"
-                 "       nonogram_solver solve --cols C --rows R [--colors L] [--full]\n");
+                 "       nonogram_solver solve --cols C --rows R [--colors L] [--full]\n"
+                 "       nonogram_solver hint --db FILE --id N [--board TEXT] [--repeat]\n"
+                 "       nonogram_solver solve --db FILE --id N [--full]\n"
+                 "       (with --db: [--config FILE] [--colors FILE])\n");
     return 2;
 }
 
@@ -120,6 +137,91 @@ bool build_puzzle(const std::map<std::string, std::string>& opt, Puzzle_data& p)
     return true;
 }
 
+std::map<std::string, int>& colour_table() {
+    static std::map<std::string, int> table;
+    return table;
+}
+
+int colour_of(const std::string& name) {
+    auto it = colour_table().find(name);
+    return it == colour_table().end() ? 0 : it->second;
+}
+
+std::string option(const std::map<std::string, std::string>& opt, const std::string& key, const std::string& fallback) {
+    auto it = opt.find(key);
+    return it == opt.end() || it->second.empty() ? fallback : it->second;
+}
+
+// The catalogue puzzle of --db and --id, decoded and validated; nothing (after a message) when it
+// cannot be read.
+std::optional<Puzzle_data> catalogue_puzzle(const std::map<std::string, std::string>& opt) {
+    const std::string file = option(opt, "--db", "");
+    const std::string id_text = option(opt, "--id", "");
+    char* end = nullptr;
+    const long id = std::strtol(id_text.c_str(), &end, 10);
+    if (id_text.empty() || *end != '\0') {
+        std::fprintf(stderr, "--id needs a puzzle id\n");
+        return std::nullopt;
+    }
+    const std::string config = option(opt, "--config", "assets/config.json");
+    if (!kelo::config::i().load_file(config) || catalogue::encode_text("x").empty()) {
+        std::fprintf(stderr, "no usable cipher key and IV in %s\n", config.c_str());
+        return std::nullopt;
+    }
+    const std::string colors = option(opt, "--colors", "assets/colors.json");
+    std::ifstream in(colors);
+    const auto json = nlohmann::json::parse(in, nullptr, false);
+    if (json.is_discarded() || !json.contains("game_colors") || !json["game_colors"].is_array()) {
+        std::fprintf(stderr, "cannot read the colour names of %s\n", colors.c_str());
+        return std::nullopt;
+    }
+    int index = 0;
+    for (const auto& c : json["game_colors"]) {
+        if (c.contains("n") && c["n"].is_string()) colour_table()[c["n"].get<std::string>()] = index;
+        ++index;
+    }
+    Puzzle::set_color_lookup(&colour_of);
+
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "cannot open %s\n", file.c_str());
+        sqlite3_close(db);
+        return std::nullopt;
+    }
+    std::vector<std::shared_ptr<Puzzle>> found;
+    {
+        auto access = std::make_shared<kelo::db::Database>(db);
+        access->setTable("puzzles");
+        kelo::db::Query<Puzzle> query(access);
+        query.fields = Puzzle::ALL;
+        query.conditions = {Puzzle::PUZZLE_ID == static_cast<int>(id)};
+        found = query.select();
+    }
+    sqlite3_close(db);
+    if (found.empty()) {
+        std::fprintf(stderr, "no puzzle %ld in %s\n", id, file.c_str());
+        return std::nullopt;
+    }
+    Puzzle& puzzle = *found.front();
+    if (auto fault = puzzle.validate()) {
+        std::fprintf(stderr, "puzzle %ld is damaged: %s\n", id, fault->c_str());
+        return std::nullopt;
+    }
+    std::printf("puzzle %ld: %dx%d, %zu colour%s\n", id, puzzle.width, puzzle.height, puzzle.getColors().size(),
+                puzzle.getColors().size() == 1 ? "" : "s");
+    return puzzle.get_data();
+}
+
+// The puzzle of --db/--id or of --cols/--rows; for a catalogue puzzle *stored tells so.
+bool load_puzzle(const std::map<std::string, std::string>& opt, Puzzle_data& p, bool& stored) {
+    stored = opt.count("--db") > 0;
+    if (!stored) return build_puzzle(opt, p);
+    auto loaded = catalogue_puzzle(opt);
+    if (!loaded) return false;
+    p = std::move(*loaded);
+    return true;
+}
+
 void print_grid(const Puzzle_data& p, const std::vector<int>& states) {
     Cell_text text(p.colors);
     for (int y = 0; y < p.height; ++y) {
@@ -193,15 +295,21 @@ int run_line(const std::map<std::string, std::string>& opt) {
 
 int run_solve(const std::map<std::string, std::string>& opt) {
     Puzzle_data p;
-    if (!build_puzzle(opt, p)) return usage();
+    bool stored = false;
+    if (!load_puzzle(opt, p, stored)) return stored ? 1 : usage();
     Puzzle_solve_result r = solve_puzzle(p);
     const char* names[] = {"none", "unique", "multiple", "unknown"};
     std::printf("solutions: %s\nline solvable: %s\nsteps: %ld\n", names[static_cast<int>(r.count)],
                 r.line_solvable ? "yes" : "no", r.steps);
     if (!r.solution.empty()) print_grid(p, r.solution);
+    bool differs = false;
+    if (stored) {
+        differs = r.solution != p.solution;
+        std::printf("stored solution: %s\n", r.solution.empty() ? "not reached" : differs ? "differs" : "equal");
+    }
     if (opt.count("--full") && !r.solution.empty()) {
         // The hint engine's own full solver, from an empty board.
-        p.solution = r.solution;
+        if (!stored) p.solution = r.solution;
         Hints hints;
         Hint_job job;
         job.puzzle = std::make_shared<const Puzzle_data>(p);
@@ -212,20 +320,28 @@ int run_solve(const std::map<std::string, std::string>& opt) {
         for (auto [i, s] : job.response) states[i] = s;
         std::printf("full solver:\n");
         print_grid(p, states);
+        if (stored) {
+            const bool equal = states == p.solution;
+            differs = differs || !equal;
+            std::printf("stored solution: %s\n", equal ? "equal" : "differs");
+        }
     }
-    return r.count == Solution_count::none ? 1 : 0;
+    return r.count == Solution_count::none || differs ? 1 : 0;
 }
 
 int run_hint(const std::map<std::string, std::string>& opt) {
     Puzzle_data p;
-    if (!build_puzzle(opt, p)) return usage();
-    Puzzle_solve_result r = solve_puzzle(p);
-    if (r.solution.empty()) {
-        std::fprintf(stderr, "the puzzle has no solution\n");
-        return 1;
+    bool stored = false;
+    if (!load_puzzle(opt, p, stored)) return stored ? 1 : usage();
+    if (!stored) {
+        Puzzle_solve_result r = solve_puzzle(p);
+        if (r.solution.empty()) {
+            std::fprintf(stderr, "the puzzle has no solution\n");
+            return 1;
+        }
+        if (r.count != Solution_count::unique) std::fprintf(stderr, "note: the solution is not unique\n");
+        p.solution = r.solution;
     }
-    if (r.count != Solution_count::unique) std::fprintf(stderr, "note: the solution is not unique\n");
-    p.solution = r.solution;
     Cell_text text(p.colors);
     std::vector<int> states(p.cell_count(), -2);
     auto board = opt.find("--board");
