@@ -183,6 +183,7 @@ TEST_F(ScreenStack, EachTransitionRunsItsHooksInOrderAndOnTime) {
         SCOPED_TRACE(c.name);
         root->removeAllChildren();
         Probe* a = probe("a");
+        engine::RefPtr<Probe> keep_a(a);
         root->showLayout(a, T::IMMEDIATE);
         ASSERT_EQ(root->get_child_layout(Common_base_layout::LAYOUT_CURRENT), a);
         size_t from = log.size();
@@ -305,6 +306,7 @@ TEST_F(ScreenStack, HidingADialogDoesNotEndAnotherChange) {
     Probe* screen = probe("screen");
     root->showLayout(screen, T::IMMEDIATE);
     Probe* dialog = probe("dialog");
+    engine::RefPtr<Probe> keep_dialog(dialog);
     screen->showLayout(dialog, T::IMMEDIATE);
 
     dialog->hide();  // leaves in 0.22 s
