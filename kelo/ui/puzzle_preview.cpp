@@ -112,27 +112,32 @@ void PuzzlePreview::draw_border(uint32_t* buffer, int buffer_width, int buffer_h
     }
 }
 
+void PuzzlePreview::resolve_colors() {
+    Resources* resources = t_singleton<Resources>::i();
+    _background = opaque(resources->getColorData(3).color);
+    _line = opaque(resources->getColorData(4).color);
+    _palette.clear();
+    _palette.reserve(_colors.size());
+    for (int index : _colors) {
+        const ColorData data = resources->get_game_color(index);
+        const int opacity = std::clamp(data.opacity, 0, 100);
+        _palette.push_back(to_color(data.color.r, data.color.g, data.color.b,
+                                    static_cast<uint8_t>(opacity * 255 / 100)));
+    }
+    _colors_resolved = true;
+}
+
 void PuzzlePreview::make() {
     _texture_data.clear();
     _preview_width = _preview_height = 0;
     const Geometry geo = geometry(_width, _height, _preview_size, _line_ratio, screen::getMin());
     if (geo.width <= 0 || geo.height <= 0) return;
 
-    Resources* resources = t_singleton<Resources>::i();
-    const uint32_t background = opaque(resources->getColorData(3).color);
-    const uint32_t line_color = opaque(resources->getColorData(4).color);
-
+    if (!_colors_resolved) resolve_colors();
+    const std::vector<uint32_t>& palette = _palette;
+    const uint32_t line_color = _line;
     const int bw = geo.width, bh = geo.height;
-    std::vector<uint32_t> pixels(static_cast<size_t>(bw) * bh, background);
-
-    std::vector<uint32_t> palette;
-    palette.reserve(_colors.size());
-    for (int index : _colors) {
-        const ColorData data = resources->get_game_color(index);
-        const int opacity = std::clamp(data.opacity, 0, 100);
-        palette.push_back(to_color(data.color.r, data.color.g, data.color.b,
-                                   static_cast<uint8_t>(opacity * 255 / 100)));
-    }
+    std::vector<uint32_t> pixels(static_cast<size_t>(bw) * bh, _background);
 
     const int l = geo.whole_line, p = geo.pitch;
     for (int pass = 0; pass < 2; ++pass) {
@@ -179,7 +184,9 @@ void PuzzlePreview::make() {
 // ---- PreviewRequest ---------------------------------------------------------------------------
 
 PreviewRequest::PreviewRequest(const PuzzlePreview& description, const Callback& callback)
-    : _description(description), _callback(callback) {}
+    : _description(description), _callback(callback) {
+    _description.resolve_colors();
+}
 
 PreviewRequest* PreviewRequest::create(const PuzzlePreview& description, const Callback& callback) {
     auto* request = new (std::nothrow) PreviewRequest(description, callback);

@@ -4,8 +4,9 @@
 // an engine texture on the main thread; AsyncSprite asks for its thumbnail when made and shows it
 // when it arrives; AsyncImage wraps the sprite as a layout node.
 //
-// Only PuzzlePreview::make runs on the worker; it reads its own copy and the colour table, which
-// is thread-safe. Everything else is main-thread only. Depends on engine/ render and scene, the
+// Only PuzzlePreview::make runs on the worker; it reads its own copy, whose colours were copied
+// from the colour table on the main thread, and the screen metrics, which are thread-safe.
+// Everything else is main-thread only. Depends on engine/ render and scene, the
 // worker, Resources and screen metrics.
 #pragma once
 
@@ -34,9 +35,13 @@ public:
     PuzzlePreview(const PuzzlePreview&) = default;
     PuzzlePreview& operator=(const PuzzlePreview&) = default;
 
-    // Renders into the texture data. Only the first width x height cells of the text are read;
-    // a colour index outside the list leaves its cell blank. Nothing is rendered for a board
-    // without cells.
+    // Copies the picture's colours from the colour table (background, lines, the puzzle's
+    // colours with their opacity). PreviewRequest does it on the main thread, so the worker
+    // reads only its own copy.
+    void resolve_colors();
+    // Renders into the texture data (resolving the colours first when that was not done). Only
+    // the first width x height cells of the text are read; a colour index outside the list
+    // leaves its cell blank. Nothing is rendered for a board without cells.
     void make();
 
     int get_preview_size() const { return _preview_size; }
@@ -76,6 +81,10 @@ private:
     std::vector<int> _colors;
     int _preview_size = 0;
     float _line_ratio = 0.0f;
+    bool _colors_resolved = false;
+    uint32_t _background = 0;
+    uint32_t _line = 0;
+    std::vector<uint32_t> _palette;  // one per entry of _colors
     std::vector<uint8_t> _texture_data;
     int _preview_width = 0;
     int _preview_height = 0;
