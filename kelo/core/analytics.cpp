@@ -9,6 +9,7 @@
 #include "kelo/core/base/logger.h"
 #include "kelo/core/base/utils.h"
 #include "kelo/core/event_manager.h"
+#include "kelo/core/json.h"
 #include "kelo/core/native/environment.h"
 #include "kelo/core/native/screen.h"
 #include "kelo/core/preferences.h"
@@ -19,18 +20,6 @@ using nlohmann::json;
 namespace kelo {
 
 namespace {
-
-// Parses without throwing; a text that does not parse gives an empty object and false.
-bool parse_json(const std::string& text, json& out) {
-    try {
-        out = json::parse(text);
-        return true;
-    } catch (const std::exception& e) {
-        logger::addEvent(__PRETTY_FUNCTION__, e.what());
-        out = json::object();
-        return false;
-    }
-}
 
 void write_value(const json& v, std::string& out) {
     switch (v.type()) {
@@ -305,7 +294,7 @@ common_configuration::~common_configuration() {
 
 void common_configuration::on_configuration_ready(const std::string& text) {
     json doc;
-    if (!parse_json(text, doc)) return;
+    if (!Json::parse(text, doc)) return;
     if (!doc.is_object() || !doc.contains("config")) return;
     apply(doc["config"]);
 }

@@ -26,7 +26,9 @@ class Descriptors : public pictures_test::PictureTest {
 protected:
     void SetUp() override {
         PictureTest::SetUp();
-        folder = std::string(KELO_BINARY_DIR) + "/pictures_descriptors/";
+        // One folder per test: ctest runs the tests of this suite side by side.
+        folder = std::string(KELO_BINARY_DIR) + "/pictures_descriptors/" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
         auto* files = engine::FileUtils::getInstance();
         files->createDirectory(folder);
         engine::ImageRGBA image;

@@ -27,7 +27,9 @@ protected:
     void SetUp() override {
         PictureTest::SetUp();
         screen::setPaper(300);  // nominal sizes are point sizes
-        std::string folder = std::string(KELO_BINARY_DIR) + "/pictures_text/";
+        // One folder per test: ctest runs the tests of this suite side by side.
+        std::string folder = std::string(KELO_BINARY_DIR) + "/pictures_text/" +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
         engine::FileUtils::getInstance()->createDirectory(folder);
         ASSERT_TRUE(engine::FileUtils::getInstance()->writeStringToFile(
             std::string("\"Short\" = \"Play\";\n\"Long\" = \"") + kLong + "\";\n\"Sync\" = \"Synchronize\";\n",
