@@ -3,11 +3,13 @@
 #include <memory>
 
 #include "game/data/cloud_sync.h"
+#include "game/data/configuration.h"
 #include "game/data/distribution.h"
 #include "game/data/levels.h"
 #include "game/data/preferences.h"
 #include "game/data/random_puzzles.h"
 #include "game/data/saves.h"
+#include "game/data/textures.h"
 #include "kelo/core/analytics.h"
 #include "kelo/core/audio_manager.h"
 #include "kelo/core/base/config.h"
@@ -35,11 +37,6 @@ const char* const VERSION_2_3_23 = "2.3.23";
 namespace {
 
 using nlohmann::json;
-
-Hooks& hooks() {
-    static Hooks h;
-    return h;
-}
 
 std::function<std::string()>& app_version_source() {
     static std::function<std::string()> source;
@@ -130,10 +127,6 @@ json get_settings_parameters() {
     };
 }
 
-void set_hooks(const Hooks& h) { hooks() = h; }
-
-const Hooks& get_hooks() { return hooks(); }
-
 void set_app_version_source(std::function<std::string()> source) {
     app_version_source() = std::move(source);
 }
@@ -144,14 +137,11 @@ void set_catalogue_check(std::function<std::string(bool)> check) {
 
 std::string init() {
     logger::addEvent(__PRETTY_FUNCTION__);
-    const Hooks& h = hooks();
-    if (h.make_configuration) h.make_configuration();
+    t_singleton<configuration>::i();
     localization::init();
-    if (h.install_default_skins) h.install_default_skins();
-    if (h.crop_paper) {
-        const float paper = h.crop_paper();
-        if (paper >= 0) screen::setPaper(paper);
-    }
+    textures::initialization();
+    textures::crop(textures::PAPER, 0, 6);
+    screen::setPaper(textures::PAPER.get_original_size().width);
 
     const std::string version = running_version();
     const std::string stored = common_prefs()->getAppVersion();

@@ -36,17 +36,6 @@ std::string get_closing_text();
 nlohmann::json get_ab_parameters();
 nlohmann::json get_settings_parameters();
 
-// Start-up steps owned by pieces that install them here (an empty step is skipped):
-// the remote-configuration holder, the default widget skins, and the paper frame's crop, which
-// answers the frame's untrimmed width for screen::setPaper (a negative answer sets nothing).
-struct Hooks {
-    std::function<void()> make_configuration;
-    std::function<void()> install_default_skins;
-    std::function<float()> crop_paper;
-};
-void set_hooks(const Hooks& hooks);
-const Hooks& get_hooks();
-
 // The two answers the start-up takes from the Java part, replaceable for tests: the running
 // version (native::get_app_version) and the catalogue check
 // (kelo::Puzzles_db::prepare_and_check). Empty functions restore the defaults.

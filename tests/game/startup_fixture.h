@@ -19,7 +19,10 @@
 #include "engine/platform/file_utils.h"
 #include "engine/platform/http_client.h"
 #include "engine/platform/settings_store.h"
+#include "engine/render/sprite_frame_cache.h"
+#include "engine/render/texture_cache.h"
 #include "game/data/cloud_sync.h"
+#include "game/data/configuration.h"
 #include "game/data/distribution.h"
 #include "game/data/initialization.h"
 #include "game/data/levels.h"
@@ -29,6 +32,7 @@
 #include "game/data/puzzles.h"
 #include "game/data/random_puzzles.h"
 #include "game/data/saves.h"
+#include "game/data/textures.h"
 #include "kelo/core/analytics.h"
 #include "kelo/core/async_task.h"
 #include "kelo/core/audio_manager.h"
@@ -63,7 +67,9 @@ protected:
         files->setWritablePath(dir.string());
         engine::SettingsStore::getInstance()->setFilePath((dir / "settings.json").string());
         environment::setWritablePath(dir.string());
-        t_singleton<Resources>::i()->readColors();  // as the launch does
+        // As the launch does: colours and image folders.
+        t_singleton<Resources>::i()->readColors();
+        t_singleton<Resources>::i()->setSearchPaths({"width_720", "bg_320", "hud_320"});
         distribution::set_app_type(kelo::app::ORIGINAL);
         copies.clear();
         initialization::set_app_version_source([this] { return running; });
@@ -77,6 +83,7 @@ protected:
         initialization::set_app_version_source({});
         initialization::set_catalogue_check({});
         t_singleton<kelo::AsyncTask>::destroy();
+        t_singleton<configuration>::destroy();
         t_singleton<kelo::Analytics>::destroy();
         kelo::AnalyticsEvent::terminate();
         engine::HttpClient::destroyInstance();
@@ -97,6 +104,8 @@ protected:
         t_singleton<kelo::EventManager>::destroy();
         engine::Director::destroyInstance();
         engine::AudioEngine::end();
+        engine::SpriteFrameCache::destroyInstance();
+        engine::TextureCache::destroyInstance();
         engine::SettingsStore::destroyInstance();
         engine::FileUtils::destroyInstance();
         Puzzle::setIrregularEnabled(true);
@@ -143,6 +152,7 @@ protected:
         t_singleton<Preferences>::destroy();
         t_singleton<kelo::common_preferences>::destroy();
         t_singleton<kelo::OnKeyDownHandler>::destroy();
+        t_singleton<configuration>::destroy();
     }
 
     fs::path dir;

@@ -27,9 +27,15 @@ TEST_F(StartupInit, FreshInstallInBothAppTypes) {
         SetUp();
         distribution::set_app_type(c.type);
         install_catalogue();
+        const engine::Size paper = textures::PAPER.get_original_size();
+        ASSERT_GT(paper.width, 0);
 
         EXPECT_EQ(initialization::init(), "");
         EXPECT_EQ(copies, std::vector<bool>{true});  // no stored version: copied afresh
+        // The shared paper frame lost 6 rows, and its width is the paper column.
+        EXPECT_EQ(textures::PAPER.get_original_size().height, paper.height - 6);
+        EXPECT_EQ(screen::getPaper(), static_cast<int>(paper.width));
+        EXPECT_TRUE(t_singleton<configuration>::exists());
         EXPECT_EQ(store()->getString("AppVersion"), "2.4.0");
         EXPECT_FALSE(store()->getBool("isFirstLaunch2.0", true));
         EXPECT_EQ(store()->getBool("Dots", false), c.dots_after);
