@@ -167,18 +167,35 @@ bool ActionManager::isTargetPaused(const Node* target) const {
 }
 
 void ActionManager::purge() {
-    for (auto& element : _elements) {
-        auto& list = element->actions;
-        list.erase(std::remove_if(list.begin(), list.end(), [](const Entry& e) { return e.removed; }),
-                   list.end());
+    // Releasing an action can free a node whose destructor calls back in (forgetTarget), so
+    // finished actions leave the lists first and are released only once the lists are settled.
+    if (_purging) return;
+    _purging = true;
+    bool again = true;
+    while (again) {
+        std::vector<RefPtr<Action>> released;
+        for (auto& element : _elements) {
+            auto& list = element->actions;
+            auto keep = std::stable_partition(list.begin(), list.end(),
+                                              [](const Entry& e) { return !e.removed; });
+            for (auto it = keep; it != list.end(); ++it) released.push_back(std::move(it->action));
+            list.erase(keep, list.end());
+        }
+        _elements.erase(std::remove_if(_elements.begin(), _elements.end(),
+                                       [this](const std::unique_ptr<Element>& e) {
+                                           if (e->target != nullptr && !e->actions.empty()) return false;
+                                           if (e->target != nullptr) _by_target.erase(e->target);
+                                           return true;
+                                       }),
+                        _elements.end());
+        released.clear();
+        again = false;
+        for (const auto& element : _elements) {
+            for (const Entry& entry : element->actions) again = again || entry.removed;
+            again = again || element->target == nullptr || element->actions.empty();
+        }
     }
-    _elements.erase(std::remove_if(_elements.begin(), _elements.end(),
-                                   [this](const std::unique_ptr<Element>& e) {
-                                       if (e->target != nullptr && !e->actions.empty()) return false;
-                                       if (e->target != nullptr) _by_target.erase(e->target);
-                                       return true;
-                                   }),
-                    _elements.end());
+    _purging = false;
 }
 
 void ActionManager::update(float dt) {

@@ -56,6 +56,7 @@ private:
     std::vector<std::unique_ptr<Element>> _elements;  // in the order targets first got actions
     std::unordered_map<const Node*, Element*> _by_target;
     bool _updating = false;
+    bool _purging = false;
 };
 
 }  // namespace engine

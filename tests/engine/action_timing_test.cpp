@@ -222,6 +222,23 @@ TEST_F(ActionTest, RemovingTheNodeFromInsideItsActions) {
     EXPECT_EQ(scene->getChildrenCount(), 1u);
 }
 
+TEST_F(ActionTest, ReleasingAFinishedActionMayFreeANodeWithActions) {
+    // A finished action holds the last reference to another node that has actions of its own;
+    // releasing the action frees that node, whose destructor calls back into the action manager
+    // while it is tidying up.
+    director->mainLoop(0.0f);
+    int calls = 0;
+    for (int i = 0; i < 4; ++i) {
+        engine::RefPtr<Node> other(Node::create());
+        other->runAction(MoveBy::create(1.0f, Vec2(1, 1)));  // waits: not in a scene
+        director->mainLoop(0.0f);                            // only the capture owns it now
+        node->runAction(CallFunc::create([other, &calls] { calls += other ? 1 : 0; }));
+    }
+    director->stepFrames(3, 0.1f);
+    EXPECT_EQ(calls, 4);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+}
+
 TEST_F(ActionTest, StoppingHalfWayCallsStopAndTagsFindActions) {
     std::vector<float> ts;
     int stops = 0;
