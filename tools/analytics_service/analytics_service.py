@@ -41,7 +41,9 @@ import sys
 import tempfile
 import threading
 import zlib
-from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "local_service"))
+import service_common  # noqa: E402
 
 EVENTS_PATH = "/analytics/save_events_2/"
 PICTURES_PREFIX = "/pictures/"
@@ -163,50 +165,10 @@ class State:
         return "error unknown command " + name
 
 
-class Handler(BaseHTTPRequestHandler):
-    protocol_version = "HTTP/1.1"
+class Handler(service_common.ServiceHandler):
     server_version = "AnalyticsTestService/1"
 
-    def log_message(self, fmt, *args):
-        pass
-
-    @property
-    def state(self):
-        return self.server.state
-
-    def reply(self, status, body=b"", content_type="application/octet-stream"):
-        self.send_response(status)
-        self.send_header("Content-Type", content_type)
-        self.send_header("Content-Length", str(len(body)))
-        self.send_header("Connection", "close")
-        self.end_headers()
-        if body:
-            self.wfile.write(body)
-        self.close_connection = True
-
-    def drop(self):
-        self.close_connection = True
-        try:
-            self.connection.shutdown(2)
-        except OSError:
-            pass
-
-    # Answers a fault that replaces the normal reply; None when the request goes on.
-    def apply_fault(self, fault):
-        kind, arg = fault
-        if kind == "status":
-            self.reply(int(arg))
-            return True
-        if kind == "drop":
-            self.drop()
-            return True
-        if kind == "slow":
-            if self.state.stopping.wait(float(arg)):
-                self.drop()
-                return True
-            return False
-        return False
-
+    # A body that replaces the normal answer for the faults garbage, oversized and bomb; else None.
     def faulted_body(self, fault):
         kind, arg = fault if fault else (None, None)
         if kind == "garbage":
@@ -271,14 +233,10 @@ class Handler(BaseHTTPRequestHandler):
             self.reply(200, f.read(), "image/png")
 
 
-class Server(ThreadingHTTPServer):
-    daemon_threads = True
-    allow_reuse_address = True
-
+class Server(service_common.ServiceServer):
     def __init__(self, port, context, state):
-        super().__init__(("127.0.0.1", port), Handler)
+        super().__init__(port, Handler, state)
         self.context = context
-        self.state = state
 
     # The handshake runs on the request's own thread, so a stalled client holds up no one.
     def finish_request(self, request, client_address):
@@ -297,9 +255,6 @@ class Server(ThreadingHTTPServer):
             except OSError:
                 pass
 
-    def handle_error(self, request, client_address):
-        pass
-
 
 def serve(args):
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
@@ -310,29 +265,7 @@ def serve(args):
             config = json.load(f)
     state = State(args.db, config, args.pictures)
     server = Server(args.port, context, state)
-    thread = threading.Thread(target=server.serve_forever, kwargs={"poll_interval": 0.05}, daemon=True)
-    thread.start()
-    print("listening %d" % server.server_address[1], flush=True)
-    try:
-        if args.control:
-            for line in sys.stdin:
-                line = line.strip()
-                if line == "quit":
-                    break
-                try:
-                    answer = state.command(line)
-                except (ValueError, IndexError) as e:
-                    answer = "error " + str(e)
-                print(answer, flush=True)
-        else:
-            thread.join()
-    except KeyboardInterrupt:
-        pass
-    finally:
-        state.stopping.set()
-        server.shutdown()
-        server.server_close()
-    print("stopped", flush=True)
+    service_common.run(server, state, args.control)
 
 
 def main():

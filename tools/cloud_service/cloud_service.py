@@ -26,12 +26,15 @@ is answered 400 (413 for the body); other paths 404.
 
 import argparse
 import base64
+import os
 import sqlite3
 import sys
 import threading
 import zlib
-from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, urlsplit
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "local_service"))
+import service_common  # noqa: E402
 
 GET_PATH = "/stowbox/get.php"
 SET_PATH = "/stowbox/set.php"
@@ -123,55 +126,19 @@ def read_query(target):
     return parts.path, user_id, int(game)
 
 
-class Handler(BaseHTTPRequestHandler):
-    protocol_version = "HTTP/1.1"
+class Handler(service_common.ServiceHandler):
     server_version = "CloudSaveTestService/1"
-
-    def log_message(self, fmt, *args):
-        pass
-
-    @property
-    def state(self):
-        return self.server.state
-
-    def reply(self, status, body=b""):
-        self.send_response(status)
-        self.send_header("Content-Type", "application/octet-stream")
-        self.send_header("Content-Length", str(len(body)))
-        self.send_header("Connection", "close")
-        self.end_headers()
-        if body:
-            self.wfile.write(body)
-        self.close_connection = True
-
-    def drop(self):
-        self.close_connection = True
-        try:
-            self.connection.shutdown(2)
-        except OSError:
-            pass
 
     # True when the fault has answered (or dropped) the request.
     def apply_fault(self, fault):
-        kind, arg = fault
-        if kind == "status":
-            self.reply(int(arg))
-            return True
-        if kind == "drop":
-            self.drop()
-            return True
-        if kind == "slow":
-            if self.state.stopping.wait(float(arg)):
-                self.drop()
-                return True
-            return False
+        kind = fault[0]
         if kind == "garbage":
             self.reply(200, b"\x00not zlib\xff" * 8)
             return True
         if kind == "nonobject":
             self.reply(200, zlib.compress(b"[]", 9))
             return True
-        return False
+        return super().apply_fault(fault)
 
     def endpoint(self, expected_path):
         path, user_id, game_id = read_query(self.path)
@@ -218,13 +185,9 @@ class Handler(BaseHTTPRequestHandler):
         self.reply(200)
 
 
-class Server(ThreadingHTTPServer):
-    daemon_threads = True
-    allow_reuse_address = True
-
+class Server(service_common.ServiceServer):
     def __init__(self, port, state):
-        super().__init__(("127.0.0.1", port), Handler)
-        self.state = state
+        super().__init__(port, Handler, state)
 
     def finish_request(self, request, client_address):
         request.settimeout(15)
@@ -232,9 +195,6 @@ class Server(ThreadingHTTPServer):
             self.RequestHandlerClass(request, client_address, self)
         except OSError:
             pass
-
-    def handle_error(self, request, client_address):
-        pass
 
 
 def serve(args):
@@ -244,30 +204,7 @@ def serve(args):
     except OSError as e:
         print("cannot listen on 127.0.0.1:%d: %s" % (args.port, e.strerror), file=sys.stderr)
         sys.exit(2)
-    thread = threading.Thread(target=server.serve_forever, kwargs={"poll_interval": 0.05},
-                              daemon=True)
-    thread.start()
-    print("listening %d" % server.server_address[1], flush=True)
-    try:
-        if args.control:
-            for line in sys.stdin:
-                line = line.strip()
-                if line == "quit":
-                    break
-                try:
-                    answer = state.command(line)
-                except (ValueError, IndexError) as e:
-                    answer = "error " + str(e)
-                print(answer, flush=True)
-        else:
-            thread.join()
-    except KeyboardInterrupt:
-        pass
-    finally:
-        state.stopping.set()
-        server.shutdown()
-        server.server_close()
-    print("stopped", flush=True)
+    service_common.run(server, state, args.control)
 
 
 def show(args):
