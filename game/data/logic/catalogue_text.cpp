@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <sstream>
 
+#include "game/board/logic/puzzle_data.h"
+
 namespace catalogue {
 
 std::string line_text(const std::vector<int>& numbers, const std::vector<int>& colors) {
@@ -53,27 +55,11 @@ std::string describe(Puzzle& p) {
 namespace {
 
 void add_line(const std::vector<int>& cells, bool colour, Lines& numbers, Lines& colors) {
-    std::vector<int> n, c;
-    size_t i = 0;
-    while (i < cells.size()) {
-        if (cells[i] < 0) {
-            ++i;
-            continue;
-        }
-        size_t j = i;
-        while (j < cells.size() && cells[j] == cells[i]) ++j;
-        n.push_back(static_cast<int>(j - i));
-        c.push_back(cells[i]);
-        i = j;
-    }
-    if (n.empty()) {
-        n.push_back(0);
-        c.push_back(0);
-    }
-    std::reverse(n.begin(), n.end());  // stored order: from the far end of the line
-    std::reverse(c.begin(), c.end());
-    numbers.push_back(n);
-    if (colour) colors.push_back(c);
+    Line_clues line = clues_of_line(cells);
+    std::reverse(line.numbers.begin(), line.numbers.end());  // stored order: from the far end of the line
+    std::reverse(line.colors.begin(), line.colors.end());
+    numbers.push_back(line.numbers);
+    if (colour) colors.push_back(line.colors);
 }
 
 }  // namespace
