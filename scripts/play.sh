@@ -19,8 +19,20 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     *) args+=(--frames 120) ;;
   esac
 fi
-if [ -f build/dev/host/nonogram-host.jar ]; then
-  exec java -Djava.library.path=build/dev -jar build/dev/host/nonogram-host.jar "${args[@]}" "$@"
+if [ ! -f build/dev/host/nonogram-host.jar ]; then
+  echo "play: the desktop host was not built (build/dev/host/nonogram-host.jar)" >&2
+  exit 1
 fi
-echo "play: the desktop host was not built (build/dev/host/nonogram-host.jar)" >&2
-exit 1
+
+# The local cloud-save service on the port of "cloud_base_url" in assets/config.json, unless
+# something already listens there. It stops with the game.
+service_pid=""
+port=$(sed -nE 's/.*"cloud_base_url": *"http:\/\/127\.0\.0\.1:([0-9]+)".*/\1/p' assets/config.json)
+if [ -n "$port" ] && ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+  python3 tools/cloud_service/cloud_service.py serve --db build/cloud_service.db --port "$port" \
+    >build/cloud_service.log 2>&1 &
+  service_pid=$!
+  trap '[ -n "$service_pid" ] && kill "$service_pid" 2>/dev/null || true' EXIT
+fi
+
+java -Djava.library.path=build/dev -jar build/dev/host/nonogram-host.jar "${args[@]}" "$@"
