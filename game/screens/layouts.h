@@ -51,7 +51,9 @@ public:
     static BaseLayout* make_game(int puzzle_id);
     // -1 when no function is installed or `game` is null.
     static int get_game_puzzle(kelo::Common_base_layout* game);
-    static bool has_menu_factory() { return static_cast<bool>(menu_factory()); }
+    static const Menu_factory& get_menu_factory() { return menu_factory(); }
+    static const Game_factory& get_game_factory() { return game_factory(); }
+    static const Game_puzzle_function& get_game_puzzle_function() { return game_puzzle_function(); }
 
 private:
     static Menu_factory& menu_factory();

@@ -7,7 +7,6 @@
 #include "engine/actions/actions.h"
 #include "engine/base/director.h"
 #include "engine/scene/scene.h"
-#include "game/data/app_delegate.h"
 #include "game/data/cloud_sync.h"
 #include "game/data/distribution.h"
 #include "game/data/initialization.h"
@@ -28,13 +27,6 @@
 #include "kelo/ui/actions.h"
 #include "kelo/ui/scale9_sprite.h"
 #include "kelo/ui/toast.h"
-
-namespace {
-
-// The delegate runs this root.
-[[maybe_unused]] const bool g_root_installed = (AppDelegate::set_root_scene_factory(&MainLayout::createScene), true);
-
-}  // namespace
 
 const char* const MainLayout::MENU_NOT_BUILT = "main: the menu is not built; the loading screen stays";
 const char* const MainLayout::RELOAD_KEY = "main_reload";
@@ -152,6 +144,7 @@ void MainLayout::showMenu() {
 }
 
 void MainLayout::show_error_dialog(const std::string& text) {
+    engine::Director::getInstance()->getScheduler()->unschedule(RELOAD_KEY, this);  // no rebuild follows
     NotificationDialogLayout* dialog = t_create<NotificationDialogLayout>::create();
     if (dialog != nullptr) {
         dialog->set_message(text);
