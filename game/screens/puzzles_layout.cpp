@@ -204,10 +204,10 @@ void PuzzlesLayout::createPreviews() {
         const std::shared_ptr<Puzzle>& puzzle = puzzles[i];
         if (puzzle == nullptr) continue;
         kelo::Node* cell = create_preview(static_cast<int>(i), puzzle, e, d);
-        _cells[puzzle->id] = cell;
+        _cells[puzzle->puzzle_id] = cell;
         table->addChild(cell);
-        if (puzzle->id == _current_puzzle_id) _current_index = static_cast<int>(i);
-        _puzzles[puzzle->id] = puzzle;
+        if (puzzle->puzzle_id == _current_puzzle_id) _current_index = static_cast<int>(i);
+        _puzzles[puzzle->puzzle_id] = puzzle;
     }
     _grid_container->addChild(table);
     requestPreviews(puzzles, _saves, _current_index, static_cast<int>(e - d));
@@ -221,7 +221,7 @@ kelo::Node* PuzzlesLayout::create_preview(int index, const std::shared_ptr<Puzzl
 
     const int page_size = _level != nullptr ? _level->page_size : 0;
     const int n = index + _page * page_size + 1;
-    const std::string label = Puzzles::isRandom(puzzle->id)
+    const std::string label = Puzzles::isRandom(puzzle->puzzle_id)
                                   ? "#" + std::to_string(n)
                                   : "#" + std::to_string(_level_id + 1) + "." + std::to_string(n);
     if (kelo::Text* text = kelo::Text::create("", 14, 0.0f, kelo::Text::FONT_GAME)) {
@@ -239,7 +239,7 @@ kelo::Node* PuzzlesLayout::create_preview(int index, const std::shared_ptr<Puzzl
         back->setVisible(false);
         button->addChild(back);
     }
-    _buttons[puzzle->id] = button;
+    _buttons[puzzle->puzzle_id] = button;
     cell->addChild(button);
     return cell;
 }
@@ -251,10 +251,10 @@ void PuzzlesLayout::requestPreviews(const std::vector<std::shared_ptr<Puzzle>>& 
     for (int position : request_order(static_cast<int>(puzzles.size()), current_index)) {
         const std::shared_ptr<Puzzle>& puzzle = puzzles[static_cast<size_t>(position)];
         if (puzzle == nullptr) continue;
-        auto button = _buttons.find(puzzle->id);
+        auto button = _buttons.find(puzzle->puzzle_id);
         if (button == _buttons.end()) continue;
         std::string cells;
-        auto save = saves.find(puzzle->id);
+        auto save = saves.find(puzzle->puzzle_id);
         if (save != saves.end() && save->second != nullptr) {
             cells = save->second->solved ? puzzle->get_solved_data() : save->second->getData();
         }
@@ -266,7 +266,7 @@ void PuzzlesLayout::requestPreviews(const std::vector<std::shared_ptr<Puzzle>>& 
         image->setRelativePositionByParent(0.5f, 0.5f);
         image->setTag(size);
         button->second->addChild(image);
-        _requested.push_back(puzzle->id);
+        _requested.push_back(puzzle->puzzle_id);
     }
 }
 
