@@ -120,6 +120,7 @@ void MainLayout::setBackgroundVersion(int version) {
 void MainLayout::initialization() {
     const std::string error = ::initialization::init();
     if (!error.empty()) {
+        _failed = true;
         show_error_dialog(error);
         return;
     }
@@ -171,6 +172,7 @@ void MainLayout::remake_notification() {
 }
 
 void MainLayout::reload() {
+    if (_failed) return;
     if (!_started || _rebuilding || layoutChanging) {
         deferReload();
         return;

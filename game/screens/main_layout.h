@@ -53,7 +53,7 @@ public:
 
     // Rebuild after a size change through a loading screen: the puzzle screen again (its own
     // puzzle) or a fresh menu. Deferred while the start-up, another rebuild or a screen change
-    // runs.
+    // runs; nothing after a failed start-up.
     void reload() override;
     // A device cloud sync.
     void onResume() override;
@@ -76,5 +76,6 @@ private:
     engine::Size _last_size;
     bool _started = false;     // the start-up succeeded and the first screen was asked for
     bool _rebuilding = false;  // a rebuild's loading screen is up
+    bool _failed = false;      // the start-up failed: nothing is rebuilt
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);  // for delayed callbacks
 };

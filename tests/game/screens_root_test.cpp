@@ -217,6 +217,34 @@ TEST_F(Root, AStartUpErrorShowsTheNoticeWhoseButtonQuits) {
     EXPECT_TRUE(environment::isFinished());
 }
 
+TEST_F(Root, OnIosTheStartUpErrorHasNoButton) {
+    environment::setOS(environment::IOS);
+    MainLayout* root = start();
+    auto* dialog = dynamic_cast<NotificationDialogLayout*>(Layouts::i()->get(Layouts::NOTIFICATION_DIALOG));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->get_ok_button(), nullptr);
+    // A window change after the failure rebuilds nothing.
+    root->setForcedContentSize(480, 1000);
+    frames(60);
+    EXPECT_EQ(current(root), "notification_dialog");
+    EXPECT_EQ(menus, 0);
+}
+
+TEST_F(Root, AWindowChangeDuringTheStartUpIsAppliedOnceTheMenuIsUp) {
+    install_catalogue();
+    engine::Scene* scene = MainLayout::createScene();
+    director->runWithScene(scene);
+    auto* root = dynamic_cast<MainLayout*>(Layouts::i()->get(Layouts::MAIN));
+    frames(1);  // the size check has seen the first size
+    root->setForcedContentSize(480, 1000);
+    frames(1);
+    EXPECT_EQ(current(root), "loading");
+    EXPECT_EQ(menus, 0);
+    frames(200);
+    EXPECT_EQ(menus, 2);  // the start's, then the rebuild's
+    EXPECT_EQ(current(root), "menu");
+}
+
 TEST_F(Root, AWindowChangeRebuildsWhatWasOpen) {
     const struct {
         const char* name;
