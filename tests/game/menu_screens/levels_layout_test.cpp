@@ -135,15 +135,22 @@ TEST_F(Levels_list, PageButtonOpensThatPage) {
 }
 
 TEST_F(Levels_list, ResultsAfterTheListEndedAreDropped) {
+    // A slow request holds the worker, so the counts are still queued when the menu ends.
+    t_singleton<kelo::AsyncTask>::i()->addRequest(kelo::Pair_async_task_request::create(
+        [] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            return std::pair<int, int>(0, 0);
+        },
+        {}));
     show_menu(launch_levels());
     auto* list = registered<LevelsLayout>(Layouts::LEVELS);
     ASSERT_FALSE(list->get_queued_jobs().empty());
-    // The menu is replaced at once while its count jobs wait on the worker.
+    frames(1);  // the menu is held by the root alone
     root->showLayout(Named_layout::make(Layouts::GAME), kelo::Common_base_layout::IMMEDIATE);
     EXPECT_EQ(Layouts::i()->get(Layouts::LEVELS), nullptr);
-    for (int i = 0; i < 30; ++i) {
+    for (int i = 0; i < 60; ++i) {
         frames(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     SUCCEED();  // the sanitizer build catches a write to a freed text
 }
