@@ -15,6 +15,7 @@
 #include "game/data/puzzles.h"
 #include "game/data/saves.h"
 #include "game/screens/dialogs.h"
+#include "game/screens/levels_layout.h"
 #include "kelo/core/async_task.h"
 #include "kelo/core/base/config.h"
 #include "kelo/core/native/native.h"
@@ -109,6 +110,13 @@ using SettingsServiceThreaded = ServiceFixture;
 
 TEST_F(SyncPageServiceThreaded, ASyncShowsItsOutcomeAndKeepsTheIdentity) {
     put_save(12, true);
+    // A registered levels list, as the menu keeps one beside the pages.
+    LevelsLayout* levels = t_create<LevelsLayout>::create();
+    menu->addChild(levels);
+    levels->setContentSize(menu->getContentSize());
+    levels->init();
+    levels->setVisible(false);
+    ASSERT_EQ(Layouts::i()->get(Layouts::LEVELS), levels);
     const struct {
         const char* name;
         std::string fault;
@@ -134,6 +142,14 @@ TEST_F(SyncPageServiceThreaded, ASyncShowsItsOutcomeAndKeepsTheIdentity) {
         EXPECT_EQ(requests("set") - before, c.uploads);
         EXPECT_EQ(common()->getSyncCode(), CODE);
         EXPECT_EQ(current(), page);
+        // Only a success (the last case) refreshes the list's counts, level 0's header first.
+        const auto& jobs = levels->get_queued_jobs();
+        if (c.uploads == 1 && std::string(c.notice) == "Puzzles are synced successfully") {
+            ASSERT_FALSE(jobs.empty());
+            EXPECT_EQ(jobs.front(), LevelsLayout::Job(0, LevelsLayout::HEADER));
+        } else {
+            EXPECT_TRUE(jobs.empty());
+        }
     }
     EXPECT_NE(service->stored(CODE, 1), "<none>");
 }
