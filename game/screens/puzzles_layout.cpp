@@ -314,7 +314,9 @@ void PuzzlesLayout::update_statuses() {
         badge->setRelativePositionByParent(0.9f, 0.1f);
         badge->setLocalZOrder(1);
         const float badge_width = badge->getContentSize().width;
-        if (badge_width > 0.0f) badge->setScale(0.3f * button->getContentSize().width / badge_width);
+        // The grid may not be laid out yet: the button's width is its size rule's.
+        const float button_width = std::max(button->getContentSize().width, button->get_absolute_size().width);
+        if (badge_width > 0.0f) badge->setScale(0.3f * button_width / badge_width);
         kelo::Node* back = button->get_child(BACK);
         badge->setVisible(back != nullptr && back->isVisible());
         if (kelo::Image* mark = kelo::Image::create(icon->get_frame())) {

@@ -119,6 +119,8 @@ TEST_F(Puzzle_pages, BadgesAndThumbnails) {
     ASSERT_TRUE(frames_until([&] { return back->isVisible() && back->getOpacity() == 255; }));
     EXPECT_TRUE(status->isVisible());
     EXPECT_GT(back->getContentSize().width, 0.0f);
+    // A badge spans 0.3 of its button.
+    EXPECT_NEAR(status->getContentSize().width * status->getScale(), 0.3f * buttons.at(11)->getContentSize().width, 1.0f);
 }
 
 TEST_F(Puzzle_pages, IrregularNoticeShowsOnce) {
