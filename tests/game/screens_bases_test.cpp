@@ -181,3 +181,18 @@ TEST_F(ScreensTest, SettingsPapersMeetTheMenusPaperWithoutASeam) {
     EXPECT_TRUE(menu->getPaper()->isVisible());
     EXPECT_LT(misalignment(second->getPaper(), menu->getPaper()), 0.5f);
 }
+
+TEST_F(ScreensTest, TheHeaderClearsTheStatusBarAtEverySize) {
+    screen::set_edge_insets(kelo::rect(0, 50, 0, 0));
+    engine::RefPtr<Page> page(t_create<Page>::create());
+    page->showOn(host, T::IMMEDIATE);
+    frames(5);
+    ASSERT_NE(page->getHeaderContent(), nullptr);
+    EXPECT_FLOAT_EQ(page->getHeaderContent()->getMargin().top, screen::getBorder() + 30.0f);
+
+    screen::set_edge_insets(kelo::rect(0, 100, 0, 0));
+    host->setForcedContentSize(800, 480);
+    frames(5);
+    EXPECT_EQ(page->getContentSize(), engine::Size(800, 480));
+    EXPECT_FLOAT_EQ(page->getHeaderContent()->getMargin().top, screen::getBorder() + 60.0f);
+}

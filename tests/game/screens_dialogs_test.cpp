@@ -177,3 +177,17 @@ TEST_F(Dialogs, AShownDialogHoldsTheFullFrameRate) {
     frames(40);
     EXPECT_FALSE(fps->contains(dialog.get()));
 }
+
+TEST_F(Dialogs, TheNoticeShortcutShowsAMessageWithOk) {
+    EXPECT_EQ(NotificationDialogLayout::show(nullptr, "Failed to sync puzzles"), nullptr);
+    NotificationDialogLayout* dialog = NotificationDialogLayout::show(host, "Failed to sync puzzles");
+    ASSERT_NE(dialog, nullptr);
+    engine::RefPtr<NotificationDialogLayout> keep(dialog);
+    frames(40);
+    EXPECT_EQ(Layouts::i()->get(Layouts::NOTIFICATION_DIALOG), dialog);
+    EXPECT_EQ(dialog->get_message(), "Failed to sync puzzles");
+    ASSERT_NE(dialog->get_ok_button(), nullptr);
+    tap(dialog->get_ok_button());
+    frames(40);
+    EXPECT_FALSE(dialog_shown());
+}
