@@ -2,6 +2,7 @@
 // play button's choice, the music button and the back key.
 #include <stdexcept>
 
+#include "game/data/distribution.h"
 #include "kelo/core/native/environment.h"
 #include "kelo/core/preferences.h"
 #include "menu_fixture.h"
@@ -141,6 +142,53 @@ TEST_F(Menu, BackKeyOnTitlePageQuits) {
     ASSERT_FALSE(environment::isFinished());
     registered<StartupLayout>(Layouts::STARTUP)->onBackKeyDown();
     EXPECT_TRUE(environment::isFinished());
+}
+
+TEST_F(Menu, RateDialogOnEntryKeepsTheLaunchFlag) {
+    int checks = 0;
+    StartupLayout::set_rate_check([&checks](BaseLayout*, kelo::Common_base_layout::Transition) {
+        ++checks;
+        return true;  // the dialog showed
+    });
+    show_menu();
+    StartupLayout::set_rate_check({});
+    auto* startup = registered<StartupLayout>(Layouts::STARTUP);
+    EXPECT_EQ(checks, 1);
+    EXPECT_TRUE(startup->get_launch());
+}
+
+TEST_F(Menu, SettingsButtonShowsTheSettingsOnTheMenu) {
+    auto made = std::make_shared<int>(0);
+    StartupLayout::set_settings_factory([made]() -> BaseLayout* {
+        ++*made;
+        return Named_layout::make(Layouts::SETTINGS);
+    });
+    MenuLayout* menu = show_menu();
+    registered<StartupLayout>(Layouts::STARTUP)->settings();
+    frames(60);
+    StartupLayout::set_settings_factory({});
+    EXPECT_EQ(*made, 1);
+    EXPECT_EQ(current_page(menu), Layouts::SETTINGS);
+}
+
+TEST_F(Menu, IosTitlePageSwitchesTheAppTypeByPage) {
+    environment::setOS(environment::IOS);
+    show_menu();
+    auto* startup = registered<StartupLayout>(Layouts::STARTUP);
+    ASSERT_EQ(startup->get_pages().size(), 2u);
+    // Entering reports the page shown (no page stored yet).
+    EXPECT_EQ(distribution::get_app_type(), kelo::app::ORIGINAL);
+    startup->get_scroller()->setCurrentPage(1);
+    EXPECT_EQ(distribution::get_app_type(), kelo::app::COLOR);
+    EXPECT_EQ(t_singleton<Levels>::i()->get_table(), "levels_color");
+    EXPECT_EQ(t_singleton<Saves>::i()->get_table(), "saves_color");
+    startup->get_scroller()->setCurrentPage(0);
+    EXPECT_EQ(distribution::get_app_type(), kelo::app::ORIGINAL);
+    EXPECT_EQ(t_singleton<Levels>::i()->get_table(), "levels");
+    // Leaving stores the page; the next title page opens on it.
+    startup->get_scroller()->setCurrentPage(1);
+    startup->exitLayout();
+    EXPECT_EQ(prefs()->get_startup_layout_current_page(), 1);
 }
 
 }  // namespace
