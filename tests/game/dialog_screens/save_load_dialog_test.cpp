@@ -89,10 +89,11 @@ TEST_F(SaveLoadDialog, ATapHidesTheDialogThenHandsOverThatSlotsSave) {
         chosen_while_shown.clear();
         SaveLoadDialogLayout* dialog = open(13, save_mode);
         ASSERT_EQ(dialog->get_slot_buttons().size(), 4u);
+        const int expected = dialog->get_saves()[2]->id;
         tap(dialog->get_slot_buttons()[2]);
         frames(40);
         ASSERT_EQ(chosen.size(), 1u);
-        EXPECT_EQ(chosen[0]->id, dialog->get_saves()[2]->id);
+        EXPECT_EQ(chosen[0]->id, expected);
         EXPECT_EQ(chosen_while_shown, std::vector<bool>{false});
         EXPECT_EQ(shown(), nullptr);
     }
@@ -144,5 +145,15 @@ TEST_F(SaveLoadDialog, ClosingBeforeTheThumbnailsArriveIsHarmless) {
         frames(1);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    EXPECT_EQ(shown(), nullptr);
+}
+
+TEST_F(SaveLoadDialog, ATapWithoutACallbackOnlyHidesTheDialog) {
+    auto* dialog = t_create<SaveLoadDialogLayout>::create();
+    dialog->set_puzzle_id(11);
+    show(dialog);
+    ASSERT_EQ(dialog->get_slot_buttons().size(), 4u);
+    tap(dialog->get_slot_buttons()[0]);
+    frames(40);
     EXPECT_EQ(shown(), nullptr);
 }
