@@ -30,6 +30,9 @@ protected:
     std::vector<bool> chosen_while_shown;
 };
 
+// The thumbnails are drawn on the worker.
+using SaveLoadDialogThreaded = SaveLoadDialog;
+
 }  // namespace
 
 TEST_F(SaveLoadDialog, FirstOpenCreatesFourEmptySlotsAndLaterOpensKeepThem) {
@@ -99,7 +102,7 @@ TEST_F(SaveLoadDialog, ATapHidesTheDialogThenHandsOverThatSlotsSave) {
     }
 }
 
-TEST_F(SaveLoadDialog, BadgeFollowsTheModeAndShowsWithTheThumbnail) {
+TEST_F(SaveLoadDialogThreaded, BadgeFollowsTheModeAndShowsWithTheThumbnail) {
     const struct {
         bool save_mode;
         const kelo::Frame* mark;
@@ -135,7 +138,7 @@ TEST_F(SaveLoadDialog, BadgeFollowsTheModeAndShowsWithTheThumbnail) {
     }
 }
 
-TEST_F(SaveLoadDialog, ClosingBeforeTheThumbnailsArriveIsHarmless) {
+TEST_F(SaveLoadDialogThreaded, ClosingBeforeTheThumbnailsArriveIsHarmless) {
     SaveLoadDialogLayout* dialog = open(22, false);
     dialog->onBackKeyDown();
     frames(60);
