@@ -340,11 +340,12 @@ void PuzzlesLayout::setPositionByCurrentPreview() {
     const engine::Vec2 top_right = cell->convertToWorldSpace(engine::Vec2(size.width, size.height));
     const engine::Rect view(0.0f, 0.0f, static_cast<float>(screen::get_width()), static_cast<float>(screen::get_height()));
     if (view.containsPoint(bottom_left) && view.containsPoint(top_right)) return;
-    // Brings the cell's top half a cell below the view's top.
+    // Brings the cell's top half a cell (and its margin) below the view's top: the offset grows
+    // as the content moves up.
     const float view_top = _scroller->convertToWorldSpace(engine::Vec2(0.0f, _scroller->getContentSize().height)).y;
-    const float delta = (view_top - cell->getMargin().top - size.height / 2.0f) - top_right.y;
+    const float up = (view_top - cell->getMargin().top - size.height / 2.0f) - top_right.y;
     const engine::Vec2 offset = _scroller->getContainerPosition();
-    _scroller->setContainerPosition(engine::Vec2(offset.x, offset.y - delta));
+    _scroller->setContainerPosition(engine::Vec2(offset.x, offset.y + up));
 }
 
 void PuzzlesLayout::setCurrentPuzzleId(int id) {

@@ -1,5 +1,6 @@
 // The menu and its title page on the fixture catalogue: the first page by launch parameters, the
 // play button's choice, the music button and the back key.
+#include <cmath>
 #include <stdexcept>
 
 #include "game/data/distribution.h"
@@ -189,6 +190,30 @@ TEST_F(Menu, IosTitlePageSwitchesTheAppTypeByPage) {
     startup->get_scroller()->setCurrentPage(1);
     startup->exitLayout();
     EXPECT_EQ(prefs()->get_startup_layout_current_page(), 1);
+}
+
+TEST_F(Menu, PagesSitCentredInThePaperColumn) {
+    environment::setOS(environment::IOS);  // two title pages
+    show_menu();
+    const float c = std::floor((720.0f - static_cast<float>(screen::getPaper())) * 0.5f);
+    ASSERT_GT(c, 0.0f);
+    auto* startup = registered<StartupLayout>(Layouts::STARTUP);
+    auto* levels = registered<LevelsLayout>(Layouts::LEVELS);
+    for (const auto* pages : {&startup->get_pages(), &levels->get_pages()}) {
+        ASSERT_GE(pages->size(), 2u);
+        for (size_t i = 0; i < pages->size(); ++i) {
+            SCOPED_TRACE(i);
+            const kelo::rect& margin = (*pages)[i]->getMargin();
+            EXPECT_EQ(margin.left, c);
+            EXPECT_EQ(margin.right, i + 1 == pages->size() ? c : 0.0f);
+        }
+    }
+    // The play button fits twice over into the page's height.
+    auto* play = dynamic_cast<kelo::Node*>(startup->get_pages()[0]->getChildByName(StartupLayout::PLAY_BUTTON));
+    ASSERT_NE(play, nullptr);
+    EXPECT_GT(play->getContentSize().height, 0.0f);
+    EXPECT_LE(play->getScale(), 1.0f);
+    EXPECT_LE(play->getContentSize().height * play->getScale() * 2.1f, 1280.0f + 0.5f);
 }
 
 }  // namespace

@@ -186,5 +186,36 @@ TEST_F(Puzzle_pages, BackKeyAndTheGridBetweenEntries) {
     EXPECT_EQ(page->get_buttons().size(), 3u);
 }
 
+TEST_F(Puzzle_pages, ScrollsTheCurrentPuzzleIntoView) {
+    // A page of twelve generated puzzles is taller than the screen.
+    show_menu(puzzles_launch(-1, 1, -1));
+    const std::vector<int> ids = registered<PuzzlesLayout>(Layouts::PUZZLES)->get_ids();
+    ASSERT_EQ(ids.size(), 12u);
+    auto on_screen = [](kelo::Node* cell) {
+        const engine::Size size = cell->getContentSize();
+        const engine::Vec2 low = cell->convertToWorldSpace(engine::Vec2(0.0f, 0.0f));
+        const engine::Vec2 high = cell->convertToWorldSpace(engine::Vec2(size.width, size.height));
+        return low.y >= 0.0f && high.y <= 1280.0f;
+    };
+    struct Case {
+        float stored;   // the stored scroll position
+        size_t current;
+    };
+    // Off screen: scrolled to; on screen already: left; in the first row: the top.
+    for (const Case& c : {Case{0.0f, 11}, Case{0.0f, 3}, Case{400.0f, 1}, Case{400.0f, 0}}) {
+        SCOPED_TRACE(c.current);
+        // The previous menu stores its own position as it ends.
+        root->showLayout(Named_layout::make(Layouts::GAME), kelo::Common_base_layout::IMMEDIATE);
+        prefs()->setPuzzlesLayerPosition(c.stored);
+        show_menu(puzzles_launch(-1, 1, ids[c.current]));
+        auto* page = registered<PuzzlesLayout>(Layouts::PUZZLES);
+        EXPECT_EQ(page->getCurrentIndex(), static_cast<int>(c.current));
+        EXPECT_TRUE(on_screen(page->get_cells().at(ids[c.current])));
+        if (c.current < 4) {
+            EXPECT_EQ(page->get_scroller()->getContainerPosition().y, 0.0f);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace menu_test
