@@ -137,7 +137,7 @@ kelo::Node* SyncLayout::createSync() {
     add_text(view, "You can sync your progress", false);
     if (kelo::Button* login = add_button(view, "Log in Facebook", 0.7f, 1.0f)) {
         login->setOnTouchUpFunction([this](kelo::Button*) {
-            show_loading(true);
+            show_loading();
             getUserEmail();
         });
     }
@@ -153,7 +153,7 @@ kelo::Node* SyncLayout::createFacebook() {
     add_text(view, "Log in Facebook on all your devices", false);
     if (kelo::Button* sync = add_button(view, "Sync puzzles", 0.7f, 1.0f)) {
         sync->setOnTouchUpFunction([this](kelo::Button*) {
-            show_loading(false);
+            show_loading();
             makeSync();
         });
     }
@@ -182,7 +182,7 @@ kelo::Node* SyncLayout::createCode() {
     }
     if (kelo::Button* sync = add_button(view, "Sync puzzles", 0.7f, 1.0f)) {
         sync->setOnTouchUpFunction([this](kelo::Button*) {
-            show_loading(false);
+            show_loading();
             makeSync();
         });
     }
@@ -205,8 +205,9 @@ kelo::Button* SyncLayout::get_button(const std::string& key) const {
 
 // ---- actions -------------------------------------------------------------------------------
 
-void SyncLayout::show_loading(bool login) {
-    (void)login;  // both paths forget the dialog when it is cancelled
+// Cancelling the dialog cancels a running sync and forgets the dialog (a later failed login
+// answer is then not reported).
+void SyncLayout::show_loading() {
     LoadingDialogLayout* dialog = t_create<LoadingDialogLayout>::create();
     if (dialog == nullptr) return;
     dialog->cancel_callback = [this] {

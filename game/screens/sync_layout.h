@@ -65,7 +65,7 @@ private:
     kelo::Node* make_view();
     kelo::Text* add_text(kelo::Node* view, const std::string& key, bool top_margin);
     kelo::Button* add_button(kelo::Node* view, const std::string& key, float width, float scale);
-    void show_loading(bool login);
+    void show_loading();
     // The notification on the page, in place of the loading dialog; while another screen change
     // runs (which would drop it) it waits for that change to end.
     void notify(const std::string& text);
