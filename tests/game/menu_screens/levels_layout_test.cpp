@@ -7,6 +7,8 @@ namespace menu_test {
 namespace {
 
 using Levels_list = MenuFixture;
+// Tests that wait for the worker's results.
+using Levels_listThreaded = MenuFixture;
 using Job = LevelsLayout::Job;
 constexpr int H = LevelsLayout::HEADER;
 
@@ -82,7 +84,7 @@ TEST_F(Levels_list, CountJobsNearestTheCurrentLevelFirst) {
     EXPECT_EQ(list->get_queued_jobs(), expected);
 }
 
-TEST_F(Levels_list, CountsArriveAsBadgesAndTexts) {
+TEST_F(Levels_listThreaded, CountsArriveAsBadgesAndTexts) {
     Save::create(20, "1", true, true, "", false);
     Save::create(21, "1", true, true, "", false);
     Save::create(10, "", false, true, "", false);  // started, not solved
@@ -134,7 +136,7 @@ TEST_F(Levels_list, PageButtonOpensThatPage) {
     EXPECT_EQ(prefs()->getPuzzlesLayerPosition(), 0.0f);
 }
 
-TEST_F(Levels_list, ResultsAfterTheListEndedAreDropped) {
+TEST_F(Levels_listThreaded, ResultsAfterTheListEndedAreDropped) {
     // A slow request holds the worker, so the counts are still queued when the menu ends.
     t_singleton<kelo::AsyncTask>::i()->addRequest(kelo::Pair_async_task_request::create(
         [] {

@@ -12,6 +12,8 @@ namespace menu_test {
 namespace {
 
 using Puzzle_pages = MenuFixture;
+// Tests that wait for thumbnails drawn on the worker.
+using Puzzle_pagesThreaded = MenuFixture;
 
 kelo::value puzzles_launch(int level, int page, int current) {
     kelo::value v = kelo::value::object();
@@ -100,7 +102,7 @@ TEST_F(Puzzle_pages, LabelsAndHeaderTexts) {
     EXPECT_FALSE(page->get_count_text()->isVisible());
 }
 
-TEST_F(Puzzle_pages, BadgesAndThumbnails) {
+TEST_F(Puzzle_pagesThreaded, BadgesAndThumbnails) {
     Save::create(11, "", true, true, "", false);
     Save::create(10, "10", false, true, "", false);  // irregular, started
     show_menu(puzzles_launch(0, 0, 12));
