@@ -85,13 +85,8 @@ engine::Scene* AppDelegate::create_stand_in_scene() {
 std::string AppDelegate::run_loading_step(std::ostream& out) {
     t_singleton<Cloud_sync>::i()->update(false);
     const std::string error = initialization::init();
-    if (error.empty()) {
-        out << "start-up: OK\n"
-            << "start-up: language " << localization::getCurrentLanguage() << ", "
-            << t_singleton<Levels>::i()->getCount() << " levels, "
-            << t_singleton<Puzzles>::i()->getIds().size() << " puzzles" << std::endl;
-    } else {
-        out << "start-up: error\n" << error << std::endl;
+    initialization::report(out, error);
+    if (!error.empty()) {
         t_singleton<kelo::Analytics>::i()->log_event(kelo::Analytics::PUZZLES_NOT_FOUND);
     }
     return error;

@@ -7,6 +7,7 @@
 #include "game/data/distribution.h"
 #include "game/data/levels.h"
 #include "game/data/preferences.h"
+#include "game/data/puzzles.h"
 #include "game/data/random_puzzles.h"
 #include "game/data/saves.h"
 #include "game/data/textures.h"
@@ -179,6 +180,17 @@ std::string init() {
     keys->setKeyHandlerEnabled(kelo::OnKeyDownHandler::MENU, true);
     t_singleton<kelo::AudioManager>::i()->playMusic();
     return "";
+}
+
+void report(std::ostream& out, const std::string& error) {
+    if (error.empty()) {
+        out << "start-up: OK\n"
+            << "start-up: language " << localization::getCurrentLanguage() << ", "
+            << t_singleton<Levels>::i()->getCount() << " levels, "
+            << t_singleton<Puzzles>::i()->getIds().size() << " puzzles" << std::endl;
+    } else {
+        out << "start-up: error\n" << error << std::endl;
+    }
 }
 
 }  // namespace initialization

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -26,6 +27,10 @@ extern const char* const VERSION_2_3_23;
 // A failed catalogue check or an empty levels table stops it at once: no migration, the stored
 // version and the first-launch flag stay as they were.
 std::string init();
+
+// Writes the start-up's outcome for a person watching the desktop run: "start-up: OK" and what
+// was loaded (language, levels, puzzles), or "start-up: error" and the error text.
+void report(std::ostream& out, const std::string& error);
 
 // "Puzzles not found." + "\n" + detail + "\n\n" + the closing text.
 std::string get_no_puzzles_error_description(const std::string& detail);

@@ -119,6 +119,7 @@ void MainLayout::setBackgroundVersion(int version) {
 
 void MainLayout::initialization() {
     const std::string error = ::initialization::init();
+    ::initialization::report(std::cout, error);
     if (!error.empty()) {
         _failed = true;
         show_error_dialog(error);
