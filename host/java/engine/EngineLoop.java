@@ -13,4 +13,7 @@ public final class EngineLoop {
     public static native void foreground();
     /** One frame with the given dt in seconds; false once the engine is ending. */
     public static native boolean step(float dt);
+    /** Replays an input script at its own fixed dt, captures going into captureDir ("" for the
+     *  working folder); null when every step ran, otherwise the reason. */
+    public static native String runScript(String script, String captureDir);
 }

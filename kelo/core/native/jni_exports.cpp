@@ -9,7 +9,10 @@
 #include "engine/app/application.h"
 #include "engine/app/device.h"
 #include "engine/base/director.h"
+#include "engine/input/event_dispatcher.h"
 #include "engine/platform/file_utils.h"
+#include "engine/render/gl_view.h"
+#include "engine/script/input_script.h"
 #include "kelo/core/base/logger.h"
 #include "kelo/core/native/jni_support.h"
 #include "kelo/core/native/native.h"
@@ -134,6 +137,36 @@ JNIEXPORT jboolean JNICALL ENGINE_LOOP_EXPORT(step)(JNIEnv*, jclass, jfloat dt) 
         logger::addEvent(__PRETTY_FUNCTION__, "unknown exception");
     }
     return running ? JNI_TRUE : JNI_FALSE;
+}
+
+// Replays an input script on the director's view, captures going into `capture_dir`.
+// Null when every step ran, otherwise the reason.
+JNIEXPORT jstring JNICALL ENGINE_LOOP_EXPORT(runScript)(JNIEnv* env, jclass, jstring script,
+                                                        jstring capture_dir) {
+    std::string error = "the script did not run";
+    guarded(__PRETTY_FUNCTION__, [&] {
+        auto parsed = engine::InputScript::parse(native::getNativeString(env, script), &error);
+        if (!parsed) return;
+        engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+        if (view == nullptr) {
+            error = "no window";
+            return;
+        }
+        // The script's keys reach the game as the device's keys do.
+        struct KeyForward {
+            engine::EventDispatcher* dispatcher;
+            int id;
+            ~KeyForward() { dispatcher->removeKeyHook(id); }
+        };
+        auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+        KeyForward keys{dispatcher, dispatcher->addKeyHook([](engine::KeyCode code) {
+                            return native::onKeyDown(static_cast<int>(code));
+                        })};
+        engine::ScriptRunner runner(view);
+        runner.setCaptureDirectory(native::getNativeString(env, capture_dir));
+        if (runner.run(*parsed, &error)) error.clear();
+    });
+    return error.empty() ? nullptr : native::jni::to_jstring(env, error);
 }
 
 }  // extern "C"

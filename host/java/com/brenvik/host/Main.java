@@ -9,6 +9,7 @@ import java.io.BufferedReader;
 import java.io.IOException;
 import java.io.InputStreamReader;
 import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.util.Queue;
@@ -54,6 +55,14 @@ public final class Main {
         if (!EngineLoop.launch()) {
             System.err.println("host: the application did not start");
             System.exit(1);
+        }
+        if (o.script != null) {
+            endOnSignal();
+            int status = runScript(o.script, o.captureDir);
+            EngineLoop.background();
+            System.out.println("host: script " + (status == 0 ? "ended" : "failed"));
+            ended.countDown();
+            System.exit(status);
         }
         readControls();
         endOnSignal();
@@ -107,6 +116,22 @@ public final class Main {
             }
         }
         return frames;
+    }
+
+    /** Replays the script file; 0 when every step ran. */
+    static int runScript(Path script, Path captureDir) {
+        String text;
+        try {
+            text = new String(Files.readAllBytes(script), StandardCharsets.UTF_8);
+            if (captureDir != null) DesktopPlatform.ensureFolder(captureDir);
+        } catch (IOException e) {
+            System.err.println("host: script: " + e);
+            return 1;
+        }
+        String error = EngineLoop.runScript(text, captureDir != null ? captureDir.toString() : "");
+        if (error == null) return 0;
+        System.err.println("host: script " + script + ": " + error);
+        return 1;
     }
 
     /** An interrupt or termination ends the frame loop as quit does, and waits for that end. */

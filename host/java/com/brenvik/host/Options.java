@@ -19,6 +19,8 @@ public final class Options {
     String language;          // null: the machine's locale
     boolean headless;
     long frames;              // 0: until the engine ends
+    Path script;              // null: frames in real time
+    Path captureDir;          // null: the working folder
     final Deque<String> texts = new ArrayDeque<>();
     final Deque<String> emails = new ArrayDeque<>();
     final List<String> installed = new ArrayList<>();
@@ -37,6 +39,8 @@ public final class Options {
         "  --email ADDRESS     answer of the next social login (repeatable)",
         "  --headless          no dialogs (the default without a display)",
         "  --frames N          stop after N frames",
+        "  --script FILE       replay an input script (taps, drags, keys, waits, captures), then stop",
+        "  --capture-dir DIR   where the script's captures go (default: the working folder)",
         "On standard input: 'back', 'menu' (keys), 'background', 'foreground' (the app leaves",
         "the screen and comes back) and 'quit'.");
 
@@ -66,6 +70,8 @@ public final class Options {
                 case "--email": o.emails.add(value(args, ++i, a)); break;
                 case "--headless": o.headless = true; break;
                 case "--frames": o.frames = number(value(args, ++i, a), a); break;
+                case "--script": o.script = Paths.get(value(args, ++i, a)); break;
+                case "--capture-dir": o.captureDir = Paths.get(value(args, ++i, a)); break;
                 case "--help": case "-h": throw new IllegalArgumentException("");
                 default: throw new IllegalArgumentException("unknown option " + a);
             }
