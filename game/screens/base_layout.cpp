@@ -88,20 +88,22 @@ kelo::LinearLayout* BaseMenuLayout::createHeader(const std::string& title) {
         text->setRelativePositionByParent(0.5f, 0.5f);
         _header_content->addChild(text);
     }
-    header->addChild(_header_content);
+    finishHeader(header, _header_content);
+    return header;
+}
+
+void BaseMenuLayout::finishHeader(kelo::LinearLayout* header, kelo::StretchLayout* content) {
+    header->addChild(content);
     if (kelo::Image* divider = kelo::Image::create(textures::DIVIDER.get_frame())) {
         divider->setRelativePositionByParent(0.5f, 0.0f);
         header->addChild(divider);
     }
-
-    kelo::StretchLayout* content = _header_content;
     auto clear_status_bar = [content](kelo::Node*, kelo::Node*) {
         const float top = static_cast<float>(screen::getBorder()) + 0.6f * screen::get_edge_insets().top;
         content->setMargin(0.0f, top, 0.0f, 0.0f);
     };
     clear_status_bar(nullptr, nullptr);
     add_on_node_changed_listener(content, clear_status_bar);
-    return header;
 }
 
 engine::Size BaseMenuLayout::getBackButtonSize() const {

@@ -59,6 +59,10 @@ public:
     void syncMenuPaper();
 
 protected:
+    // Adds the header's content row and the divider under it to the header, and keeps the row's
+    // top margin clear of the status bar.
+    void finishHeader(kelo::LinearLayout* header, kelo::StretchLayout* content);
+
     kelo::StretchLayout* _header_content = nullptr;
     kelo::Image* _paper = nullptr;  // set by the derived page; null when it has none
     kelo::Button* _back_button = nullptr;

@@ -148,6 +148,21 @@ kelo::Button* BaseDialogLayout::make_button(const kelo::Frame& frame) {
 
 kelo::Button* BaseDialogLayout::make_base_button() { return kelo::Button::create(); }
 
+kelo::Button* BaseDialogLayout::make_bottom_button(const std::string& text, void (BaseDialogLayout::*report)()) {
+    kelo::Button* button = make_base_button();
+    if (button == nullptr) return nullptr;
+    button->setText(text, 18, kelo::Text::FONT_BY_LANGUAGE, 1.0f, engine::Size::ZERO);
+    button->setRelativePositionByParent(0.5f, 0.0f);
+    button->setRelativeSizeByParent(0.5f, 0.0f);
+    button->setMargin(0.0f, static_cast<float>(screen::getBorder() / 2), 0.0f, border());
+    button->setOnTouchUpFunction([this, report](kelo::Button*) {
+        engine::RefPtr<BaseDialogLayout> keep(this);
+        hide();
+        (this->*report)();
+    });
+    return button;
+}
+
 // ---- ConfirmationDialogLayout --------------------------------------------------------------
 
 const std::string& ConfirmationDialogLayout::get_layout_name() const { return Layouts::CONFIRMATION_DIALOG; }
@@ -214,7 +229,6 @@ NotificationDialogLayout* NotificationDialogLayout::show(kelo::Common_base_layou
 
 bool NotificationDialogLayout::init() {
     if (!setup(false, false)) return false;
-    const int b = screen::getBorder();
     kelo::LinearLayout* content = kelo::LinearLayout::create(kelo::LinearLayout::VERTICAL);
     content->setRelativeSizeByParent(1.0f, 0.0f);
     content->setRelativePositionByParent(0.5f, 0.5f);
@@ -227,19 +241,8 @@ bool NotificationDialogLayout::init() {
         content->addChild(message);
     }
     if (!_no_button) {
-        _ok_button = make_base_button();
-        if (_ok_button != nullptr) {
-            _ok_button->setText("OK", 18, kelo::Text::FONT_BY_LANGUAGE, 1.0f, engine::Size::ZERO);
-            _ok_button->setRelativePositionByParent(0.5f, 0.0f);
-            _ok_button->setRelativeSizeByParent(0.5f, 0.0f);
-            _ok_button->setMargin(0.0f, static_cast<float>(b / 2), 0.0f, border());
-            _ok_button->setOnTouchUpFunction([this](kelo::Button*) {
-                engine::RefPtr<BaseDialogLayout> keep(this);
-                hide();
-                onConfirm();
-            });
-            content->addChild(_ok_button);
-        }
+        _ok_button = make_bottom_button("OK", &BaseDialogLayout::onConfirm);
+        if (_ok_button != nullptr) content->addChild(_ok_button);
     }
     setContent(content);
     return true;
@@ -251,7 +254,6 @@ const std::string& LoadingDialogLayout::get_layout_name() const { return Layouts
 
 bool LoadingDialogLayout::init() {
     if (!setup(false, false)) return false;
-    const int b = screen::getBorder();
     kelo::LinearLayout* content = kelo::LinearLayout::create(kelo::LinearLayout::VERTICAL);
     content->setRelativeSizeByParent(1.0f, 0.0f);
     content->setRelativePositionByParent(0.5f, 0.5f);
@@ -263,19 +265,8 @@ bool LoadingDialogLayout::init() {
         _spinner->runAction(engine::RepeatForever::create(engine::RotateBy::create(1.0f, 360.0f)));
         content->addChild(_spinner);
     }
-    _cancel_button = make_base_button();
-    if (_cancel_button != nullptr) {
-        _cancel_button->setText("Cancel", 18, kelo::Text::FONT_BY_LANGUAGE, 1.0f, engine::Size::ZERO);
-        _cancel_button->setRelativePositionByParent(0.5f, 0.0f);
-        _cancel_button->setRelativeSizeByParent(0.5f, 0.0f);
-        _cancel_button->setMargin(0.0f, static_cast<float>(b / 2), 0.0f, border());
-        _cancel_button->setOnTouchUpFunction([this](kelo::Button*) {
-            engine::RefPtr<BaseDialogLayout> keep(this);
-            hide();
-            onCancel();
-        });
-        content->addChild(_cancel_button);
-    }
+    _cancel_button = make_bottom_button("Cancel", &BaseDialogLayout::onCancel);
+    if (_cancel_button != nullptr) content->addChild(_cancel_button);
     setContent(content);
     return true;
 }

@@ -54,6 +54,8 @@ public:
 
 protected:
     bool setup(bool close, bool confirm);
+    // A centred button of half the width under the content: hides the dialog, then reports.
+    kelo::Button* make_bottom_button(const std::string& text, void (BaseDialogLayout::*report)());
 
     kelo::Node* _body = nullptr;
     kelo::Button* _backdrop = nullptr;

@@ -132,17 +132,7 @@ kelo::Node* LevelsLayout::createHeader(const std::shared_ptr<Level>& level) {
             _header_counts[level->level_id] = count;
         }
     }
-    header->addChild(content);
-    if (kelo::Image* divider = kelo::Image::create(textures::DIVIDER.get_frame())) {
-        divider->setRelativePositionByParent(0.5f, 0.0f);
-        header->addChild(divider);
-    }
-    auto clear_status_bar = [content](kelo::Node*, kelo::Node*) {
-        const float top = static_cast<float>(screen::getBorder()) + 0.6f * screen::get_edge_insets().top;
-        content->setMargin(0.0f, top, 0.0f, 0.0f);
-    };
-    clear_status_bar(nullptr, nullptr);
-    add_on_node_changed_listener(content, clear_status_bar);
+    finishHeader(header, content);
     return header;
 }
 

@@ -10,6 +10,7 @@
 #include "game/data/textures.h"
 #include "game/screens/dialogs.h"
 #include "game/screens/layouts.h"
+#include "game/screens/thumbnails.h"
 #include "game/screens/menu_layout.h"
 #include "kelo/core/base/logger.h"
 #include "kelo/core/base/singleton.h"
@@ -30,13 +31,6 @@ Preferences* prefs() { return t_singleton<Preferences>::i(); }
 float paper_column() {
     const int min = screen::getMin();
     return static_cast<float>(min - 2 * ((min - screen::getPaper()) / 2));
-}
-
-kelo::Button* owning_button(engine::Node* node) {
-    for (engine::Node* n = node; n != nullptr; n = n->getParent()) {
-        if (auto* button = dynamic_cast<kelo::Button*>(n)) return button;
-    }
-    return nullptr;
 }
 
 }  // namespace
@@ -116,18 +110,7 @@ kelo::Node* PuzzlesLayout::createHeader() {
         _count_text->setRelativePositionByParent(0.96f, 0.0f);
         _header_stretch->addChild(_count_text);
     }
-    header->addChild(_header_stretch);
-    if (kelo::Image* divider = kelo::Image::create(textures::DIVIDER.get_frame())) {
-        divider->setRelativePositionByParent(0.5f, 0.0f);
-        header->addChild(divider);
-    }
-    kelo::StretchLayout* content = _header_stretch;
-    auto clear_status_bar = [content](kelo::Node*, kelo::Node*) {
-        const float top = static_cast<float>(screen::getBorder()) + 0.6f * screen::get_edge_insets().top;
-        content->setMargin(0.0f, top, 0.0f, 0.0f);
-    };
-    clear_status_bar(nullptr, nullptr);
-    add_on_node_changed_listener(content, clear_status_bar);
+    finishHeader(header, _header_stretch);
     return header;
 }
 
@@ -270,28 +253,7 @@ void PuzzlesLayout::requestPreviews(const std::vector<std::shared_ptr<Puzzle>>& 
     }
 }
 
-void PuzzlesLayout::onPreviewLoad(kelo::AsyncSprite* sprite) {
-    if (sprite == nullptr) return;
-    auto* image = dynamic_cast<kelo::AsyncImage*>(sprite->getParent());
-    if (image == nullptr) return;
-    const engine::Size sprite_size = sprite->getContentSize();
-    const float longest = std::max(sprite_size.width, sprite_size.height);
-    const float scale = longest > 0.0f ? std::min(1.0f, static_cast<float>(image->getTag()) / longest) : 1.0f;
-    image->setScale(scale);
-    if (kelo::Button* button = owning_button(image)) {
-        const float pad = 0.0285f * static_cast<float>(screen::getPaper());
-        if (kelo::Node* back = button->get_child(BACK)) {
-            back->setAbsoluteSize(sprite_size.width * scale + pad, sprite_size.height * scale + pad);
-            back->stopAllActions();
-            back->runAction(kelo::ShowAndFadeIn::create(0.2f));
-        }
-        if (kelo::Node* status = button->get_child(STATUS)) {
-            status->stopAllActions();
-            status->runAction(kelo::ShowAndFadeIn::create(0.2f));
-        }
-    }
-    sprite->runAction(kelo::ShowAndFadeIn::create(0.2f));
-}
+void PuzzlesLayout::onPreviewLoad(kelo::AsyncSprite* sprite) { show_loaded_thumbnail(sprite, BACK, STATUS); }
 
 void PuzzlesLayout::update_statuses() {
     for (const auto& [id, button] : _buttons) {

@@ -5,6 +5,7 @@
 #include "game/data/puzzles.h"
 #include "game/data/textures.h"
 #include "game/screens/layouts.h"
+#include "game/screens/thumbnails.h"
 #include "kelo/core/base/singleton.h"
 #include "kelo/core/native/screen.h"
 #include "kelo/ui/actions.h"
@@ -13,17 +14,6 @@
 
 const std::string SaveLoadDialogLayout::BACK = "back";
 const std::string SaveLoadDialogLayout::STATUS = "status";
-
-namespace {
-
-kelo::Button* owning_button(engine::Node* node) {
-    for (engine::Node* n = node; n != nullptr; n = n->getParent()) {
-        if (auto* button = dynamic_cast<kelo::Button*>(n)) return button;
-    }
-    return nullptr;
-}
-
-}  // namespace
 
 const std::string& SaveLoadDialogLayout::get_layout_name() const { return Layouts::SAVE_LOAD_DIALOG; }
 
@@ -108,25 +98,4 @@ kelo::Button* SaveLoadDialogLayout::createPreview(int j, const std::shared_ptr<S
     return button;
 }
 
-void SaveLoadDialogLayout::onPreviewLoad(kelo::AsyncSprite* sprite) {
-    if (sprite == nullptr) return;
-    auto* image = dynamic_cast<kelo::AsyncImage*>(sprite->getParent());
-    if (image == nullptr) return;
-    const engine::Size sprite_size = sprite->getContentSize();
-    const float longest = std::max(sprite_size.width, sprite_size.height);
-    const float scale = longest > 0.0f ? std::min(1.0f, static_cast<float>(image->getTag()) / longest) : 1.0f;
-    image->setScale(scale);
-    if (kelo::Button* button = owning_button(image)) {
-        const float pad = 0.0285f * static_cast<float>(screen::getPaper());
-        if (kelo::Node* back = button->get_child(BACK)) {
-            back->setAbsoluteSize(sprite_size.width * scale + pad, sprite_size.height * scale + pad);
-            back->stopAllActions();
-            back->runAction(kelo::ShowAndFadeIn::create(0.2f));
-        }
-        if (kelo::Node* status = button->get_child(STATUS)) {
-            status->stopAllActions();
-            status->runAction(kelo::ShowAndFadeIn::create(0.2f));
-        }
-    }
-    sprite->runAction(kelo::ShowAndFadeIn::create(0.2f));
-}
+void SaveLoadDialogLayout::onPreviewLoad(kelo::AsyncSprite* sprite) { show_loaded_thumbnail(sprite, BACK, STATUS); }

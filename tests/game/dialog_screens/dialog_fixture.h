@@ -21,6 +21,7 @@
 #include "kelo/core/t_create.h"
 #include "kelo/ui/button.h"
 #include "kelo/ui/node.h"
+#include "tests/game/named_layout.h"
 #include "tests/game/startup_fixture.h"
 
 namespace dialog_test {
@@ -28,19 +29,7 @@ namespace dialog_test {
 constexpr float kWidth = 720.0f;
 constexpr float kHeight = 1280.0f;
 
-// A screen with a fixed name: the root ("main") or the puzzle screen ("game").
-class Named_layout : public BaseLayout {
-public:
-    static Named_layout* make(const std::string& name) {
-        auto* layout = t_create<Named_layout>::create();
-        layout->_name = name;
-        return layout;
-    }
-    const std::string& get_layout_name() const override { return _name; }
-
-private:
-    std::string _name;
-};
+using screen_test::Named_layout;
 
 class DialogFixture : public startup_test::StartupFixture {
 protected:

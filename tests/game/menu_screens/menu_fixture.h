@@ -21,23 +21,12 @@
 #include "game/screens/startup_layout.h"
 #include "kelo/core/fps_manager.h"
 #include "kelo/core/t_create.h"
+#include "../named_layout.h"
 #include "../startup_fixture.h"
 
 namespace menu_test {
 
-// A screen with a fixed name: the root ("main") or the puzzle screen ("game").
-class Named_layout : public BaseLayout {
-public:
-    static Named_layout* make(const std::string& name) {
-        auto* layout = t_create<Named_layout>::create();
-        layout->_name = name;
-        return layout;
-    }
-    const std::string& get_layout_name() const override { return _name; }
-
-private:
-    std::string _name;
-};
+using screen_test::Named_layout;
 
 class MenuFixture : public startup_test::StartupFixture {
 protected:
