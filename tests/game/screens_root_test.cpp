@@ -193,7 +193,12 @@ TEST_F(Root, WithoutAMenuTheLoadingScreenStaysAndOneLineSaysSo) {
     testing::internal::CaptureStdout();
     MainLayout* root = start();
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, std::string(MainLayout::MENU_NOT_BUILT) + "\n");
+    // The start-up's own report comes first; then the one line about the menu.
+    const std::string line = std::string(MainLayout::MENU_NOT_BUILT) + "\n";
+    ASSERT_GE(out.size(), line.size()) << out;
+    EXPECT_EQ(out.substr(out.size() - line.size()), line) << out;
+    EXPECT_EQ(out.rfind("start-up: OK\n", 0), 0u) << out;
+    EXPECT_EQ(out.find(MainLayout::MENU_NOT_BUILT), out.rfind(MainLayout::MENU_NOT_BUILT)) << out;
     EXPECT_EQ(current(root), "loading");
 }
 
