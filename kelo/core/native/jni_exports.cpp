@@ -106,6 +106,15 @@ JNIEXPORT jboolean JNICALL ENGINE_LOOP_EXPORT(launch)(JNIEnv*, jclass) {
     guarded(__PRETTY_FUNCTION__, [&] {
         auto* app = engine::Application::getInstance();
         started = app == nullptr || app->didFinishLaunching();
+        // On the desktop the window's keys are the device's keys: they reach the game the way
+        // the Java part's key presses do.
+        static engine::EventDispatcher* forwarding = nullptr;
+        auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+        if (forwarding != dispatcher) {
+            forwarding = dispatcher;
+            dispatcher->addKeyHook(
+                [](engine::KeyCode code) { return native::onKeyDown(static_cast<int>(code)); });
+        }
     });
     return started ? JNI_TRUE : JNI_FALSE;
 }
@@ -152,16 +161,7 @@ JNIEXPORT jstring JNICALL ENGINE_LOOP_EXPORT(runScript)(JNIEnv* env, jclass, jst
             error = "no window";
             return;
         }
-        // The script's keys reach the game as the device's keys do.
-        struct KeyForward {
-            engine::EventDispatcher* dispatcher;
-            int id;
-            ~KeyForward() { dispatcher->removeKeyHook(id); }
-        };
-        auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
-        KeyForward keys{dispatcher, dispatcher->addKeyHook([](engine::KeyCode code) {
-                            return native::onKeyDown(static_cast<int>(code));
-                        })};
+        // The script's keys go through the window, which launch() forwards to the game.
         engine::ScriptRunner runner(view);
         runner.setCaptureDirectory(native::getNativeString(env, capture_dir));
         if (runner.run(*parsed, &error)) error.clear();
