@@ -66,6 +66,9 @@ protected:
         director->setViewMetrics(engine::ViewMetrics::forSize(engine::Size(kWidth, kHeight)));
         engine::SettingsStore::getInstance()->setFilePath((dir / "settings.json").string());
         auto* files = engine::FileUtils::getInstance();
+        // The app's data folder (rest.db among others) is the test's own.
+        files->setWritablePath(dir.string() + "/");
+        environment::setWritablePath(dir.string());
         files->setAssetRoot(std::string(KELO_SOURCE_DIR) + "/assets");
         for (const char* folder : {"width_480", "hud_240", "bg_240"}) {
             files->addSearchPath(std::string(KELO_SOURCE_DIR) + "/assets/imgs/" + folder, false);
