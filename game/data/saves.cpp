@@ -153,23 +153,25 @@ const std::string& Save::getUndo() {
     return undo;
 }
 
-std::string Save::data_for_write() {
-    if (!data.empty()) {
-        stored_data = encode_data(data);
-    } else if (stored_data.empty()) {
-        stored_data = encode_data("");
+namespace {
+
+// The stored form a write puts in the row: made from the plain text when there is one, kept
+// when only the stored form is known, and the encoded empty text when neither is.
+const std::string& stored_for_write(const std::string& plain, std::string& stored,
+                                    std::string (*encode)(const std::string&)) {
+    if (!plain.empty()) {
+        stored = encode(plain);
+    } else if (stored.empty()) {
+        stored = encode("");
     }
-    return stored_data;
+    return stored;
 }
 
-std::string Save::undo_for_write() {
-    if (!undo.empty()) {
-        stored_undo = encode_undo(undo);
-    } else if (stored_undo.empty()) {
-        stored_undo = encode_undo("");
-    }
-    return stored_undo;
-}
+}  // namespace
+
+std::string Save::data_for_write() { return stored_for_write(data, stored_data, &encode_data); }
+
+std::string Save::undo_for_write() { return stored_for_write(undo, stored_undo, &encode_undo); }
 
 void Save::update() {
     saves()->update(this);
