@@ -94,7 +94,8 @@ std::vector<int> half_solved(const Puzzle_data& p, unsigned seed) {
 void BM_Hint(benchmark::State& state) {
     const int size = static_cast<int>(state.range(0));
     auto puzzle = make_puzzle(size, 5);
-    const std::vector<int> board = state.range(1) ? half_solved(*puzzle, 9) : std::vector<int>(puzzle->cell_count(), -2);
+    const std::vector<int> board =
+        state.range(1) ? half_solved(*puzzle, 9) : std::vector<int>(puzzle->cell_count(), -2);
     for (auto _ : state) {
         Hints hints;
         Hint_job job;
@@ -157,7 +158,8 @@ std::map<int, std::shared_ptr<const Puzzle_data>> read_catalogue(const char* fil
         kelo::db::Query<Puzzle> query(access);
         query.fields = Puzzle::ALL;
         for (const auto& p : query.select())
-            if (p->is_valid()) out[p->puzzle_id] = std::make_shared<const Puzzle_data>(p->get_data());
+            if (p->is_valid())
+                out[p->puzzle_id] = std::make_shared<const Puzzle_data>(p->get_data());
     }
     sqlite3_close(db);
     return out;
@@ -198,7 +200,9 @@ void BM_HintLargestCatalogue(benchmark::State& state) {
         benchmark::DoNotOptimize(job.response.data());
     }
 }
-BENCHMARK(BM_HintLargestCatalogue)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"colour", "half_solved"});
+BENCHMARK(BM_HintLargestCatalogue)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"colour", "half_solved"});
 
 // The puzzles whose full solve by the hint engine took longest when every catalogue puzzle was
 // measured: 283 (40x40) of the black-and-white catalogue, 298 (44x45) of the colour one.

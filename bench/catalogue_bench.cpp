@@ -24,7 +24,8 @@ void set_up() {
     if (done) return;
     done = true;
     kelo::config::i().load_file(std::string(KELO_SOURCE_DIR) + "/assets/config.json");
-    engine::SettingsStore::getInstance()->setFilePath(std::string(KELO_BINARY_DIR) + "/catalogue_bench_settings.json");
+    engine::SettingsStore::getInstance()->setFilePath(std::string(KELO_BINARY_DIR) +
+                                                      "/catalogue_bench_settings.json");
     sqlite3* db = nullptr;
     sqlite3_open_v2(CATALOGUE.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr);
     t_singleton<kelo::Puzzles_db>::i()->set_db(db);
@@ -33,7 +34,8 @@ void set_up() {
 void BM_OpenAndReadLevels(benchmark::State& state) {
     for (auto _ : state) {
         sqlite3* db = nullptr;
-        sqlite3_open_v2(CATALOGUE.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr);
+        sqlite3_open_v2(CATALOGUE.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX,
+                        nullptr);
         auto access = std::make_shared<kelo::db::Database>(db);
         access->setTable("levels");
         kelo::db::Query<Level> query(access);

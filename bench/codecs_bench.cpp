@@ -74,9 +74,10 @@ std::string make_cloud_document() {
             }
             for (auto& c : board) c = static_cast<char>(c + 3);
         }
-        doc[std::to_string(1000 + i)] = {{"solved", solved},
-                                         {"changed", 1700000000 + static_cast<int>(gen() % 9000000)},
-                                         {"data", board}};
+        doc[std::to_string(1000 + i)] = {
+            {"solved", solved},
+            {"changed", 1700000000 + static_cast<int>(gen() % 9000000)},
+            {"data", board}};
     }
     return doc.dump();
 }
@@ -113,14 +114,16 @@ BENCHMARK(BM_CloudCompress)->Unit(benchmark::kMillisecond);
 void BM_CloudDecompress(benchmark::State& state) {
     const std::string doc = make_cloud_document();
     const std::string packed = zip::compress_string(doc);
-    for (auto _ : state) benchmark::DoNotOptimize(zip::decompress_string(packed, zip::NETWORK_LIMIT));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(zip::decompress_string(packed, zip::NETWORK_LIMIT));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.size()));
 }
 BENCHMARK(BM_CloudDecompress)->Unit(benchmark::kMillisecond);
 
 void BM_Base64(benchmark::State& state) {
     const std::string doc = make_cloud_document();
-    for (auto _ : state) benchmark::DoNotOptimize(kelo::base_64::decode(kelo::base_64::encode(doc)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(kelo::base_64::decode(kelo::base_64::encode(doc)));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.size()));
 }
 BENCHMARK(BM_Base64)->Unit(benchmark::kMillisecond);

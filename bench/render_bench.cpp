@@ -45,7 +45,8 @@ Scene* boardScene() {
     for (int r = 0; r < kRows; ++r) {
         for (int c = 0; c < kColumns; ++c) {
             bool filled = (r * 7 + c * 3) % 5 == 0;
-            if (Sprite* s = cellSprite(filled ? "fill.png" : "tile.png", c * kCell, r * kCell, 2, 2)) {
+            if (Sprite* s =
+                    cellSprite(filled ? "fill.png" : "tile.png", c * kCell, r * kCell, 2, 2)) {
                 if (filled) s->setColor(Color3B(40, 40, 60));
                 board->addChild(s);
             }
@@ -60,8 +61,10 @@ Scene* boardScene() {
     SpriteBatchNode* clues = SpriteBatchNode::createWithTexture(tile->getTexture(), kGlyphs);
     for (int g = 0; g < kGlyphs; ++g) {
         std::string name = "digit_" + std::to_string(g % 10) + ".png";
-        float x = g < kGlyphs / 2 ? 10.0f + (g % 3) * 28.0f : 100.0f + ((g - kGlyphs / 2) / 3) * 38.0f;
-        float y = g < kGlyphs / 2 ? 500.0f + (g / 3) * 38.0f : 1480.0f + ((g - kGlyphs / 2) % 3) * 44.0f;
+        float x =
+            g < kGlyphs / 2 ? 10.0f + (g % 3) * 28.0f : 100.0f + ((g - kGlyphs / 2) / 3) * 38.0f;
+        float y =
+            g < kGlyphs / 2 ? 500.0f + (g / 3) * 38.0f : 1480.0f + ((g - kGlyphs / 2) % 3) * 44.0f;
         if (Sprite* s = cellSprite(name.c_str(), x, y, 1.5f, 1.5f)) clues->addChild(s);
     }
     scene->addChild(clues);

@@ -19,8 +19,10 @@ std::vector<kelo::PuzzlePreview> page(int preview_size) {
         std::string cells(30 * 30, '.');
         for (int k = 0; k < 30 * 30; ++k) {
             const int x = k % 30, y = k / 30;
-            if ((x * 7 + y * 3 + i) % 4 == 0) cells[k] = static_cast<char>('0' + (x + y) % 3);
-            else if ((x + y + i) % 5 == 0) cells[k] = '/';
+            if ((x * 7 + y * 3 + i) % 4 == 0)
+                cells[k] = static_cast<char>('0' + (x + y) % 3);
+            else if ((x + y + i) % 5 == 0)
+                cells[k] = '/';
         }
         boards.emplace_back(cells, 30, 30, std::vector<int>{0, 3, 5}, preview_size, 0.08f);
     }
@@ -40,9 +42,9 @@ void BM_ThumbnailPage(benchmark::State& state) {
         }
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()));
-    state.counters["per_thumbnail"] =
-        benchmark::Counter(static_cast<double>(boards.size()), benchmark::Counter::kIsIterationInvariantRate |
-                                                                   benchmark::Counter::kInvert);
+    state.counters["per_thumbnail"] = benchmark::Counter(
+        static_cast<double>(boards.size()),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     t_singleton<Resources>::destroy();
     screen::reset();
 }

@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const std::string bytes = kelo::base_64::decode(text);
     if (numbers.size() != (bytes.size() + 1) / 2) abort();
-    if (!bytes.empty() && bytes.size() % 2 == 0 && kelo::Numbers_converter::convert(numbers) != text)
+    if (!bytes.empty() && bytes.size() % 2 == 0 &&
+        kelo::Numbers_converter::convert(numbers) != text)
         abort();
     return 0;
 }

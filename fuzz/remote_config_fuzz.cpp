@@ -25,7 +25,8 @@ class StrictConfiguration : public kelo::common_configuration {
 public:
     void process_initialization(const json& init) override {
         for (const auto& app : init.items()) {
-            for (const char* key : {"tutorial_v2", "tutorial_v3", "controls_v2", "controls_v3", "autocomplete"}) {
+            for (const char* key :
+                 {"tutorial_v2", "tutorial_v3", "controls_v2", "controls_v3", "autocomplete"}) {
                 if (app.value().contains(key)) app.value().at(key).get<int>();
             }
         }
@@ -63,8 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         StrictConfiguration configuration;
         configuration.on_configuration_ready(text);
         if (configuration.is_applied() != configuration.init_done) abort();
-        if (configuration.is_applied()) t_singleton<kelo::common_preferences>::i()->setConfigApplied(false);
+        if (configuration.is_applied())
+            t_singleton<kelo::common_preferences>::i()->setConfigApplied(false);
     }
-    t_singleton<kelo::EventManager>::i()->update(0.0f);  // drops the listener added and removed above
+    t_singleton<kelo::EventManager>::i()->update(
+        0.0f);  // drops the listener added and removed above
     return 0;
 }

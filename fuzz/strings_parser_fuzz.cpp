@@ -14,8 +14,9 @@ namespace {
 bool plain(const std::string& s, bool value) {
     if (s.empty()) return value;
     for (char c : s) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                        c == ',' || c == '.' || c == '!' || c == '?' || c == '-' || (value && c == ' ');
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                        (c >= '0' && c <= '9') || c == ',' || c == '.' || c == '!' || c == '?' ||
+                        c == '-' || (value && c == ' ');
         if (!ok) return false;
     }
     return !value || (s.front() != ' ' && s.back() != ' ');
@@ -29,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& kv : entries) {
         if (kv.first.empty() || kv.first.find('\n') != std::string::npos) abort();
     }
-    if (text.compare(0, 3, "\xEF\xBB\xBF") != 0 && localization::parseStrings("\xEF\xBB\xBF" + text) != entries) {
+    if (text.compare(0, 3, "\xEF\xBB\xBF") != 0 &&
+        localization::parseStrings("\xEF\xBB\xBF" + text) != entries) {
         abort();
     }
 

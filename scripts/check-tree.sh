@@ -17,5 +17,11 @@ nonpure=$(grep -rlE '#\s*include\s*"(kelo/core/[a-z_]+\.h|kelo/ui/|game/(data|bo
 if [ -n "$nonpure" ]; then
   echo "Engine-free folders that include engine-bound code:"; echo "$nonpure"; status=1
 fi
+if command -v clang-format >/dev/null; then
+  unformatted=$(git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run 2>&1 | grep -oE '^[^:]+:[0-9]+:[0-9]+: warning' | cut -d: -f1 | sort -u || true)
+  if [ -n "$unformatted" ]; then
+    echo "Files that differ from .clang-format (run clang-format -i on them):"; echo "$unformatted"; status=1
+  fi
+fi
 [ $status -eq 0 ] && echo "tree checks: ok"
 exit $status

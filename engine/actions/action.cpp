@@ -14,7 +14,9 @@ void Action::startWithTarget(Node* target) {
     _original_target = target;
 }
 
-void Action::stop() { _target = nullptr; }
+void Action::stop() {
+    _target = nullptr;
+}
 
 void Action::update(float) {}
 

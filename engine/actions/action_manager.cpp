@@ -21,7 +21,9 @@ struct ActionManager::Element {
 
 ActionManager::ActionManager() = default;
 
-ActionManager::~ActionManager() { removeAllActions(); }
+ActionManager::~ActionManager() {
+    removeAllActions();
+}
 
 ActionManager::Element* ActionManager::find(const Node* target) const {
     if (target == nullptr) return nullptr;
@@ -183,7 +185,8 @@ void ActionManager::purge() {
         }
         _elements.erase(std::remove_if(_elements.begin(), _elements.end(),
                                        [this](const std::unique_ptr<Element>& e) {
-                                           if (e->target != nullptr && !e->actions.empty()) return false;
+                                           if (e->target != nullptr && !e->actions.empty())
+                                               return false;
                                            if (e->target != nullptr) _by_target.erase(e->target);
                                            return true;
                                        }),

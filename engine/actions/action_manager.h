@@ -28,7 +28,7 @@ public:
 
     // Removal stops a started action (stop()) before dropping it.
     void removeAction(Action* action);
-    void removeActionByTag(int tag, Node* target);      // the first with that tag
+    void removeActionByTag(int tag, Node* target);  // the first with that tag
     void removeAllActionsByTag(int tag, Node* target);
     void removeAllActionsFromTarget(Node* target);
     void removeAllActions();

@@ -24,7 +24,9 @@ bool allNonNull(const std::vector<FiniteTimeAction*>& actions) {
 
 // ---- Moves -------------------------------------------------------------------------------
 
-MoveBy* MoveBy::create(float duration, const Vec2& delta) { return make<MoveBy>(duration, delta); }
+MoveBy* MoveBy::create(float duration, const Vec2& delta) {
+    return make<MoveBy>(duration, delta);
+}
 
 bool MoveBy::init(float duration, const Vec2& delta) {
     _delta = delta;
@@ -40,9 +42,13 @@ void MoveBy::update(float t) {
     if (_target != nullptr) _target->setPosition(_start + _delta * t);
 }
 
-MoveBy* MoveBy::clone() const { return create(_duration, _delta); }
+MoveBy* MoveBy::clone() const {
+    return create(_duration, _delta);
+}
 
-MoveBy* MoveBy::reverse() const { return create(_duration, -_delta); }
+MoveBy* MoveBy::reverse() const {
+    return create(_duration, -_delta);
+}
 
 MoveTo* MoveTo::create(float duration, const Vec2& position) {
     return make<MoveTo>(duration, position);
@@ -58,13 +64,19 @@ void MoveTo::startWithTarget(Node* target) {
     _delta = _end - _start;
 }
 
-MoveTo* MoveTo::clone() const { return create(_duration, _end); }
+MoveTo* MoveTo::clone() const {
+    return create(_duration, _end);
+}
 
-MoveTo* MoveTo::reverse() const { return nullptr; }
+MoveTo* MoveTo::reverse() const {
+    return nullptr;
+}
 
 // ---- Scales ------------------------------------------------------------------------------
 
-ScaleTo* ScaleTo::create(float duration, float scale) { return create(duration, scale, scale); }
+ScaleTo* ScaleTo::create(float duration, float scale) {
+    return create(duration, scale, scale);
+}
 
 ScaleTo* ScaleTo::create(float duration, float scale_x, float scale_y) {
     return make<ScaleTo>(duration, scale_x, scale_y);
@@ -96,11 +108,17 @@ void ScaleTo::update(float t) {
     }
 }
 
-ScaleTo* ScaleTo::clone() const { return create(_duration, _end_x, _end_y); }
+ScaleTo* ScaleTo::clone() const {
+    return create(_duration, _end_x, _end_y);
+}
 
-ScaleTo* ScaleTo::reverse() const { return nullptr; }
+ScaleTo* ScaleTo::reverse() const {
+    return nullptr;
+}
 
-ScaleBy* ScaleBy::create(float duration, float factor) { return create(duration, factor, factor); }
+ScaleBy* ScaleBy::create(float duration, float factor) {
+    return create(duration, factor, factor);
+}
 
 ScaleBy* ScaleBy::create(float duration, float factor_x, float factor_y) {
     auto* action = new (std::nothrow) ScaleBy();
@@ -117,7 +135,9 @@ void ScaleBy::startWithTarget(Node* target) {
     _delta_y = _start_y * _end_y - _start_y;
 }
 
-ScaleBy* ScaleBy::clone() const { return create(_duration, _end_x, _end_y); }
+ScaleBy* ScaleBy::clone() const {
+    return create(_duration, _end_x, _end_y);
+}
 
 ScaleBy* ScaleBy::reverse() const {
     if (_end_x == 0.0f || _end_y == 0.0f) return nullptr;
@@ -144,11 +164,17 @@ void RotateBy::update(float t) {
     if (_target != nullptr) _target->setRotation(_start + _delta * t);
 }
 
-RotateBy* RotateBy::clone() const { return create(_duration, _delta); }
+RotateBy* RotateBy::clone() const {
+    return create(_duration, _delta);
+}
 
-RotateBy* RotateBy::reverse() const { return create(_duration, -_delta); }
+RotateBy* RotateBy::reverse() const {
+    return create(_duration, -_delta);
+}
 
-RotateTo* RotateTo::create(float duration, float degrees) { return make<RotateTo>(duration, degrees); }
+RotateTo* RotateTo::create(float duration, float degrees) {
+    return make<RotateTo>(duration, degrees);
+}
 
 bool RotateTo::init(float duration, float degrees) {
     _end = degrees;
@@ -168,13 +194,19 @@ void RotateTo::update(float t) {
     if (_target != nullptr) _target->setRotation(_start + _delta * t);
 }
 
-RotateTo* RotateTo::clone() const { return create(_duration, _end); }
+RotateTo* RotateTo::clone() const {
+    return create(_duration, _end);
+}
 
-RotateTo* RotateTo::reverse() const { return nullptr; }
+RotateTo* RotateTo::reverse() const {
+    return nullptr;
+}
 
 // ---- Fades -------------------------------------------------------------------------------
 
-FadeTo* FadeTo::create(float duration, uint8_t opacity) { return make<FadeTo>(duration, opacity); }
+FadeTo* FadeTo::create(float duration, uint8_t opacity) {
+    return make<FadeTo>(duration, opacity);
+}
 
 bool FadeTo::init(float duration, uint8_t opacity) {
     _to = opacity;
@@ -192,9 +224,13 @@ void FadeTo::update(float t) {
     _target->setOpacity(static_cast<uint8_t>(clampf(std::round(value), 0.0f, 255.0f)));
 }
 
-FadeTo* FadeTo::clone() const { return create(_duration, _to); }
+FadeTo* FadeTo::clone() const {
+    return create(_duration, _to);
+}
 
-FadeTo* FadeTo::reverse() const { return nullptr; }
+FadeTo* FadeTo::reverse() const {
+    return nullptr;
+}
 
 FadeIn* FadeIn::create(float duration) {
     auto* action = new (std::nothrow) FadeIn();
@@ -204,9 +240,13 @@ FadeIn* FadeIn::create(float duration) {
     return action;
 }
 
-FadeIn* FadeIn::clone() const { return create(_duration); }
+FadeIn* FadeIn::clone() const {
+    return create(_duration);
+}
 
-FadeTo* FadeIn::reverse() const { return FadeOut::create(_duration); }
+FadeTo* FadeIn::reverse() const {
+    return FadeOut::create(_duration);
+}
 
 FadeOut* FadeOut::create(float duration) {
     auto* action = new (std::nothrow) FadeOut();
@@ -216,17 +256,27 @@ FadeOut* FadeOut::create(float duration) {
     return action;
 }
 
-FadeOut* FadeOut::clone() const { return create(_duration); }
+FadeOut* FadeOut::clone() const {
+    return create(_duration);
+}
 
-FadeTo* FadeOut::reverse() const { return FadeIn::create(_duration); }
+FadeTo* FadeOut::reverse() const {
+    return FadeIn::create(_duration);
+}
 
 // ---- Time --------------------------------------------------------------------------------
 
-DelayTime* DelayTime::create(float duration) { return make<DelayTime>(duration); }
+DelayTime* DelayTime::create(float duration) {
+    return make<DelayTime>(duration);
+}
 
-DelayTime* DelayTime::clone() const { return create(_duration); }
+DelayTime* DelayTime::clone() const {
+    return create(_duration);
+}
 
-DelayTime* DelayTime::reverse() const { return create(_duration); }
+DelayTime* DelayTime::reverse() const {
+    return create(_duration);
+}
 
 // ---- Sequence ----------------------------------------------------------------------------
 
@@ -308,7 +358,9 @@ Sequence* Sequence::reverse() const {
 
 // ---- Spawn -------------------------------------------------------------------------------
 
-Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) { return make<Spawn>(actions); }
+Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
+    return make<Spawn>(actions);
+}
 
 bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
     if (!allNonNull(actions)) return false;
@@ -419,14 +471,18 @@ void Repeat::update(float t) {
     }
 }
 
-Repeat* Repeat::clone() const { return create(_inner->clone(), _times); }
+Repeat* Repeat::clone() const {
+    return create(_inner->clone(), _times);
+}
 
 Repeat* Repeat::reverse() const {
     FiniteTimeAction* r = _inner->reverse();
     return r ? create(r, _times) : nullptr;
 }
 
-RepeatForever* RepeatForever::create(ActionInterval* action) { return make<RepeatForever>(action); }
+RepeatForever* RepeatForever::create(ActionInterval* action) {
+    return make<RepeatForever>(action);
+}
 
 bool RepeatForever::init(ActionInterval* action) {
     if (action == nullptr) return false;
@@ -460,7 +516,9 @@ void RepeatForever::step(float dt) {
     }
 }
 
-RepeatForever* RepeatForever::clone() const { return create(_inner->clone()); }
+RepeatForever* RepeatForever::clone() const {
+    return create(_inner->clone());
+}
 
 RepeatForever* RepeatForever::reverse() const {
     ActionInterval* r = _inner->reverse();
@@ -485,7 +543,9 @@ void ActionEase::stop() {
     ActionInterval::stop();
 }
 
-void ActionEase::update(float t) { _inner->update(ease(t)); }
+void ActionEase::update(float t) {
+    _inner->update(ease(t));
+}
 
 bool EaseRateAction::init(ActionInterval* action, float rate) {
     _rate = rate;
@@ -494,9 +554,13 @@ bool EaseRateAction::init(ActionInterval* action, float rate) {
 
 namespace tween {
 
-float easeIn(float t, float rate) { return std::pow(t, rate); }
+float easeIn(float t, float rate) {
+    return std::pow(t, rate);
+}
 
-float easeOut(float t, float rate) { return std::pow(t, 1.0f / rate); }
+float easeOut(float t, float rate) {
+    return std::pow(t, 1.0f / rate);
+}
 
 float easeInOut(float t, float rate) {
     t *= 2.0f;
@@ -517,17 +581,29 @@ float quarticEaseInOut(float t) {
 
 }  // namespace tween
 
-EaseIn* EaseIn::create(ActionInterval* action, float rate) { return make<EaseIn>(action, rate); }
-float EaseIn::ease(float t) const { return tween::easeIn(t, _rate); }
-EaseIn* EaseIn::clone() const { return create(_inner->clone(), _rate); }
+EaseIn* EaseIn::create(ActionInterval* action, float rate) {
+    return make<EaseIn>(action, rate);
+}
+float EaseIn::ease(float t) const {
+    return tween::easeIn(t, _rate);
+}
+EaseIn* EaseIn::clone() const {
+    return create(_inner->clone(), _rate);
+}
 EaseIn* EaseIn::reverse() const {
     ActionInterval* r = _inner->reverse();
     return r ? create(r, 1.0f / _rate) : nullptr;
 }
 
-EaseOut* EaseOut::create(ActionInterval* action, float rate) { return make<EaseOut>(action, rate); }
-float EaseOut::ease(float t) const { return tween::easeOut(t, _rate); }
-EaseOut* EaseOut::clone() const { return create(_inner->clone(), _rate); }
+EaseOut* EaseOut::create(ActionInterval* action, float rate) {
+    return make<EaseOut>(action, rate);
+}
+float EaseOut::ease(float t) const {
+    return tween::easeOut(t, _rate);
+}
+EaseOut* EaseOut::clone() const {
+    return create(_inner->clone(), _rate);
+}
 EaseOut* EaseOut::reverse() const {
     ActionInterval* r = _inner->reverse();
     return r ? create(r, 1.0f / _rate) : nullptr;
@@ -536,8 +612,12 @@ EaseOut* EaseOut::reverse() const {
 EaseInOut* EaseInOut::create(ActionInterval* action, float rate) {
     return make<EaseInOut>(action, rate);
 }
-float EaseInOut::ease(float t) const { return tween::easeInOut(t, _rate); }
-EaseInOut* EaseInOut::clone() const { return create(_inner->clone(), _rate); }
+float EaseInOut::ease(float t) const {
+    return tween::easeInOut(t, _rate);
+}
+EaseInOut* EaseInOut::clone() const {
+    return create(_inner->clone(), _rate);
+}
 EaseInOut* EaseInOut::reverse() const {
     ActionInterval* r = _inner->reverse();
     return r ? create(r, _rate) : nullptr;
@@ -562,25 +642,43 @@ void CallFunc::update(float) {
     }
 }
 
-CallFunc* CallFunc::clone() const { return create(_function); }
+CallFunc* CallFunc::clone() const {
+    return create(_function);
+}
 
-CallFunc* CallFunc::reverse() const { return create(_function); }
+CallFunc* CallFunc::reverse() const {
+    return create(_function);
+}
 
-Show* Show::create() { return make<Show>(); }
+Show* Show::create() {
+    return make<Show>();
+}
 void Show::update(float) {
     if (_target != nullptr) _target->setVisible(true);
 }
-Show* Show::clone() const { return create(); }
-ActionInstant* Show::reverse() const { return Hide::create(); }
+Show* Show::clone() const {
+    return create();
+}
+ActionInstant* Show::reverse() const {
+    return Hide::create();
+}
 
-Hide* Hide::create() { return make<Hide>(); }
+Hide* Hide::create() {
+    return make<Hide>();
+}
 void Hide::update(float) {
     if (_target != nullptr) _target->setVisible(false);
 }
-Hide* Hide::clone() const { return create(); }
-ActionInstant* Hide::reverse() const { return Show::create(); }
+Hide* Hide::clone() const {
+    return create();
+}
+ActionInstant* Hide::reverse() const {
+    return Show::create();
+}
 
-RemoveSelf* RemoveSelf::create(bool cleanup) { return make<RemoveSelf>(cleanup); }
+RemoveSelf* RemoveSelf::create(bool cleanup) {
+    return make<RemoveSelf>(cleanup);
+}
 
 bool RemoveSelf::init(bool cleanup) {
     _cleanup = cleanup;
@@ -591,8 +689,12 @@ void RemoveSelf::update(float) {
     if (_target != nullptr) _target->removeFromParentAndCleanup(_cleanup);
 }
 
-RemoveSelf* RemoveSelf::clone() const { return create(_cleanup); }
+RemoveSelf* RemoveSelf::clone() const {
+    return create(_cleanup);
+}
 
-RemoveSelf* RemoveSelf::reverse() const { return nullptr; }
+RemoveSelf* RemoveSelf::reverse() const {
+    return nullptr;
+}
 
 }  // namespace engine

@@ -160,7 +160,7 @@ public:
 
 private:
     std::vector<RefPtr<FiniteTimeAction>> _actions;
-    size_t _index = 0;         // the member running now
+    size_t _index = 0;  // the member running now
     bool _index_started = false;
     float _index_start = 0.0f;  // when it started, in seconds into the sequence
 };

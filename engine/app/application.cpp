@@ -8,9 +8,13 @@ namespace {
 std::atomic<Application*> g_application{nullptr};
 }
 
-Application* Application::getInstance() { return g_application.load(); }
+Application* Application::getInstance() {
+    return g_application.load();
+}
 
-Application::Application() { g_application.store(this); }
+Application::Application() {
+    g_application.store(this);
+}
 
 Application::~Application() {
     Application* self = this;

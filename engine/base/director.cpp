@@ -19,9 +19,11 @@ namespace {
 // atomic and made once under a lock.
 std::atomic<Director*> g_director{nullptr};
 std::mutex g_director_mutex;
-}
+}  // namespace
 
-Director* Director::getInstanceIfExists() { return g_director.load(std::memory_order_acquire); }
+Director* Director::getInstanceIfExists() {
+    return g_director.load(std::memory_order_acquire);
+}
 
 Director* Director::getInstance() {
     Director* d = g_director.load(std::memory_order_acquire);
@@ -99,11 +101,17 @@ void Director::run(const std::function<bool()>& keep_running) {
     }
 }
 
-void Director::startAnimation() { _animating = true; }
+void Director::startAnimation() {
+    _animating = true;
+}
 
-void Director::stopAnimation() { _animating = false; }
+void Director::stopAnimation() {
+    _animating = false;
+}
 
-void Director::end() { _ending = true; }
+void Director::end() {
+    _ending = true;
+}
 
 int Director::addFrameHook(int order, std::function<void(float)> hook) {
     int id = _next_hook_id++;
@@ -115,9 +123,9 @@ int Director::addFrameHook(int order, std::function<void(float)> hook) {
 }
 
 void Director::removeFrameHook(int id) {
-    _hooks.erase(std::remove_if(_hooks.begin(), _hooks.end(),
-                                [id](const Hook& h) { return h.id == id; }),
-                 _hooks.end());
+    _hooks.erase(
+        std::remove_if(_hooks.begin(), _hooks.end(), [id](const Hook& h) { return h.id == id; }),
+        _hooks.end());
 }
 
 int Director::addShutdownHook(std::function<void()> hook) {

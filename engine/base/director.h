@@ -112,7 +112,9 @@ public:
     Size getVisibleSize() const { return _view_metrics.visible_size; }
     Vec2 getVisibleOrigin() const { return _view_metrics.visible_origin; }
     // The visible part of the world as a rectangle.
-    Rect getVisibleRect() const { return {_view_metrics.visible_origin, _view_metrics.visible_size}; }
+    Rect getVisibleRect() const {
+        return {_view_metrics.visible_origin, _view_metrics.visible_size};
+    }
     // View pixels (y down) to world points (y up) and back.
     Vec2 convertToGL(const Vec2& view_point) const;
     Vec2 convertToUI(const Vec2& world_point) const;

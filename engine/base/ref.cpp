@@ -27,7 +27,9 @@ AutoreleasePool& AutoreleasePool::instance() {
     return pool;
 }
 
-void AutoreleasePool::add(Ref* object) { _objects.push_back(object); }
+void AutoreleasePool::add(Ref* object) {
+    _objects.push_back(object);
+}
 
 void AutoreleasePool::clear() {
     std::vector<Ref*> objects;

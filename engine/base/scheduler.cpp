@@ -84,10 +84,11 @@ void Scheduler::scheduleUpdate(void* target, int priority, bool paused, Schedule
     entry->target = target;
     entry->priority = priority;
     entry->sequence = ++_sequence;
-    auto at = std::upper_bound(_updates.begin(), _updates.end(), entry,
-                               [](const std::shared_ptr<Update>& a, const std::shared_ptr<Update>& b) {
-                                   return a->priority < b->priority;
-                               });
+    auto at =
+        std::upper_bound(_updates.begin(), _updates.end(), entry,
+                         [](const std::shared_ptr<Update>& a, const std::shared_ptr<Update>& b) {
+                             return a->priority < b->priority;
+                         });
     _updates.insert(at, std::move(entry));
     if (paused) _paused[target] = true;
 }
@@ -101,9 +102,13 @@ void Scheduler::unscheduleUpdate(void* target) {
                    _updates.end());
 }
 
-void Scheduler::pauseTarget(void* target) { _paused[target] = true; }
+void Scheduler::pauseTarget(void* target) {
+    _paused[target] = true;
+}
 
-void Scheduler::resumeTarget(void* target) { _paused.erase(target); }
+void Scheduler::resumeTarget(void* target) {
+    _paused.erase(target);
+}
 
 bool Scheduler::isTargetPaused(const void* target) const {
     auto it = _paused.find(target);

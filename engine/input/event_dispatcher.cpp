@@ -44,8 +44,10 @@ void numberInDrawOrder(Node* node, std::unordered_map<const Node*, size_t>& orde
     const auto& prot = node->getProtectedChildren();
     const auto& kids = node->getChildren();
     size_t p = 0, c = 0;
-    for (; p < prot.size() && prot[p]->getLocalZOrder() < 0; ++p) numberInDrawOrder(prot[p], order, next);
-    for (; c < kids.size() && kids[c]->getLocalZOrder() < 0; ++c) numberInDrawOrder(kids[c], order, next);
+    for (; p < prot.size() && prot[p]->getLocalZOrder() < 0; ++p)
+        numberInDrawOrder(prot[p], order, next);
+    for (; c < kids.size() && kids[c]->getLocalZOrder() < 0; ++c)
+        numberInDrawOrder(kids[c], order, next);
     order[node] = next++;
     for (; p < prot.size(); ++p) numberInDrawOrder(prot[p], order, next);
     for (; c < kids.size(); ++c) numberInDrawOrder(kids[c], order, next);
@@ -141,16 +143,17 @@ bool EventDispatcher::hasEventListenersForTarget(const Node* node) const {
 }
 
 size_t EventDispatcher::getListenerCount() const {
-    return static_cast<size_t>(std::count_if(
-        _listeners.begin(), _listeners.end(),
-        [](const RefPtr<EventListener>& l) { return l->_registered; }));
+    return static_cast<size_t>(
+        std::count_if(_listeners.begin(), _listeners.end(),
+                      [](const RefPtr<EventListener>& l) { return l->_registered; }));
 }
 
 void EventDispatcher::purgeRemoved() {
     // Moved out first: releasing a listener may run code that touches this dispatcher.
     std::vector<RefPtr<EventListener>> dropped;
-    auto keep = std::stable_partition(_listeners.begin(), _listeners.end(),
-                                      [](const RefPtr<EventListener>& l) { return l->_registered; });
+    auto keep =
+        std::stable_partition(_listeners.begin(), _listeners.end(),
+                              [](const RefPtr<EventListener>& l) { return l->_registered; });
     for (auto it = keep; it != _listeners.end(); ++it) dropped.push_back(std::move(*it));
     _listeners.erase(keep, _listeners.end());
 }
@@ -173,7 +176,8 @@ std::vector<EventListener*> EventDispatcher::sortedListeners(EventListener::Type
         }
     }
     auto by_priority = [](const EventListener* a, const EventListener* b) {
-        if (a->_fixed_priority != b->_fixed_priority) return a->_fixed_priority < b->_fixed_priority;
+        if (a->_fixed_priority != b->_fixed_priority)
+            return a->_fixed_priority < b->_fixed_priority;
         return a->_sequence < b->_sequence;
     };
     std::sort(negative.begin(), negative.end(), by_priority);
@@ -237,9 +241,15 @@ void EventDispatcher::dispatchOneByOne(EventTouch& event,
                 if (!contains(one->_claimed, touch)) continue;
                 std::function<void(Touch*, Event*)> handler;
                 switch (code) {
-                    case EventTouch::EventCode::MOVED: handler = one->onTouchMoved; break;
-                    case EventTouch::EventCode::ENDED: handler = one->onTouchEnded; break;
-                    default: handler = one->onTouchCancelled; break;
+                    case EventTouch::EventCode::MOVED:
+                        handler = one->onTouchMoved;
+                        break;
+                    case EventTouch::EventCode::ENDED:
+                        handler = one->onTouchEnded;
+                        break;
+                    default:
+                        handler = one->onTouchCancelled;
+                        break;
                 }
                 if (code != EventTouch::EventCode::MOVED) erase(one->_claimed, touch);
                 if (handler) handler(touch, &event);
@@ -259,10 +269,18 @@ void EventDispatcher::dispatchAllAtOnce(EventTouch& event,
         auto* all = static_cast<EventListenerTouchAllAtOnce*>(l);
         EventListenerTouchAllAtOnce::Callback handler;
         switch (event.getEventCode()) {
-            case EventTouch::EventCode::BEGAN: handler = all->onTouchesBegan; break;
-            case EventTouch::EventCode::MOVED: handler = all->onTouchesMoved; break;
-            case EventTouch::EventCode::ENDED: handler = all->onTouchesEnded; break;
-            case EventTouch::EventCode::CANCELLED: handler = all->onTouchesCancelled; break;
+            case EventTouch::EventCode::BEGAN:
+                handler = all->onTouchesBegan;
+                break;
+            case EventTouch::EventCode::MOVED:
+                handler = all->onTouchesMoved;
+                break;
+            case EventTouch::EventCode::ENDED:
+                handler = all->onTouchesEnded;
+                break;
+            case EventTouch::EventCode::CANCELLED:
+                handler = all->onTouchesCancelled;
+                break;
         }
         if (handler) handler(remaining, &event);
     }
@@ -323,9 +341,8 @@ void EventDispatcher::handle(TouchPhase phase, const std::vector<TouchPoint>& po
             if (find(p.id) != nullptr) continue;  // already down
             int slot = -1;
             for (int id = 0; id < MAX_TOUCHES && slot < 0; ++id) {
-                bool used = std::any_of(_active.begin(), _active.end(), [id](const auto& a) {
-                    return a->touch->getId() == id;
-                });
+                bool used = std::any_of(_active.begin(), _active.end(),
+                                        [id](const auto& a) { return a->touch->getId() == id; });
                 if (!used) slot = id;
             }
             if (slot < 0) continue;  // every slot in use
@@ -376,8 +393,7 @@ void EventDispatcher::handleTouchesEnd(const std::vector<TouchPoint>& points, do
     handle(TouchPhase::ENDED, points, timestamp);
 }
 
-void EventDispatcher::handleTouchesCancel(const std::vector<TouchPoint>& points,
-                                          double timestamp) {
+void EventDispatcher::handleTouchesCancel(const std::vector<TouchPoint>& points, double timestamp) {
     handle(TouchPhase::CANCELLED, points, timestamp);
 }
 

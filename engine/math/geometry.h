@@ -11,9 +11,15 @@ namespace engine {
 constexpr float PI = 3.14159265358979323846f;
 constexpr float EPSILON = 1.0e-5f;
 
-inline float degreesToRadians(float degrees) { return degrees * PI / 180.0f; }
-inline float radiansToDegrees(float radians) { return radians * 180.0f / PI; }
-inline float clampf(float value, float lo, float hi) { return std::min(std::max(value, lo), hi); }
+inline float degreesToRadians(float degrees) {
+    return degrees * PI / 180.0f;
+}
+inline float radiansToDegrees(float radians) {
+    return radians * 180.0f / PI;
+}
+inline float clampf(float value, float lo, float hi) {
+    return std::min(std::max(value, lo), hi);
+}
 
 struct Vec2 {
     float x = 0.0f;
@@ -27,9 +33,21 @@ struct Vec2 {
     constexpr Vec2 operator-() const { return {-x, -y}; }
     constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
     constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
-    Vec2& operator+=(const Vec2& o) { x += o.x; y += o.y; return *this; }
-    Vec2& operator-=(const Vec2& o) { x -= o.x; y -= o.y; return *this; }
-    Vec2& operator*=(float s) { x *= s; y *= s; return *this; }
+    Vec2& operator+=(const Vec2& o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Vec2& operator-=(const Vec2& o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
+    Vec2& operator*=(float s) {
+        x *= s;
+        y *= s;
+        return *this;
+    }
     constexpr bool operator==(const Vec2& o) const { return x == o.x && y == o.y; }
     constexpr bool operator!=(const Vec2& o) const { return !(*this == o); }
 
@@ -56,7 +74,9 @@ struct Vec2 {
     static const Vec2 ANCHOR_MIDDLE_BOTTOM;
 };
 
-inline constexpr Vec2 operator*(float s, const Vec2& v) { return v * s; }
+inline constexpr Vec2 operator*(float s, const Vec2& v) {
+    return v * s;
+}
 
 inline constexpr Vec2 Vec2::ZERO{0.0f, 0.0f};
 inline constexpr Vec2 Vec2::ONE{1.0f, 1.0f};
@@ -84,7 +104,9 @@ struct Size {
     constexpr Size operator-(const Size& o) const { return {width - o.width, height - o.height}; }
     constexpr Size operator*(float s) const { return {width * s, height * s}; }
     constexpr Size operator/(float s) const { return {width / s, height / s}; }
-    constexpr bool operator==(const Size& o) const { return width == o.width && height == o.height; }
+    constexpr bool operator==(const Size& o) const {
+        return width == o.width && height == o.height;
+    }
     constexpr bool operator!=(const Size& o) const { return !(*this == o); }
     constexpr explicit operator Vec2() const { return {width, height}; }
 
@@ -173,7 +195,8 @@ struct Color4B {
     uint8_t a = 255;
 
     constexpr Color4B() = default;
-    constexpr Color4B(uint8_t r_, uint8_t g_, uint8_t b_, uint8_t a_) : r(r_), g(g_), b(b_), a(a_) {}
+    constexpr Color4B(uint8_t r_, uint8_t g_, uint8_t b_, uint8_t a_)
+        : r(r_), g(g_), b(b_), a(a_) {}
     constexpr Color4B(const Color3B& c, uint8_t a_) : r(c.r), g(c.g), b(c.b), a(a_) {}
     constexpr bool operator==(const Color4B& o) const {
         return r == o.r && g == o.g && b == o.b && a == o.a;
@@ -257,9 +280,12 @@ struct AffineTransform {
 
     // `this` first, then `then`: concat(t).apply(p) == t.apply(this->apply(p)).
     AffineTransform concat(const AffineTransform& then) const {
-        return {a * then.a + b * then.c,           a * then.b + b * then.d,
-                c * then.a + d * then.c,           c * then.b + d * then.d,
-                tx * then.a + ty * then.c + then.tx, tx * then.b + ty * then.d + then.ty};
+        return {a * then.a + b * then.c,
+                a * then.b + b * then.d,
+                c * then.a + d * then.c,
+                c * then.b + d * then.d,
+                tx * then.a + ty * then.c + then.tx,
+                tx * then.b + ty * then.d + then.ty};
     }
     float determinant() const { return a * d - b * c; }
     // The inverse; a singular transform (a zero scale) inverts to the identity.

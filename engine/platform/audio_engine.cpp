@@ -16,7 +16,9 @@ void log_failure(const char* call, const std::string& detail = "") {
                 detail.c_str(), SDL_GetError());
 }
 
-Mix_Music* music_of(void* p) { return static_cast<Mix_Music*>(p); }
+Mix_Music* music_of(void* p) {
+    return static_cast<Mix_Music*>(p);
+}
 
 }  // namespace
 
@@ -104,7 +106,9 @@ void AudioEngine::stopMusic(bool release) {
     }
 }
 
-bool AudioEngine::isMusicPlaying() const { return _open && Mix_PlayingMusic() != 0; }
+bool AudioEngine::isMusicPlaying() const {
+    return _open && Mix_PlayingMusic() != 0;
+}
 
 bool AudioEngine::isMusicPaused() const {
     return _open && Mix_PlayingMusic() != 0 && Mix_PausedMusic() != 0;
@@ -148,7 +152,9 @@ void AudioEngine::stopAllEffects() {
     if (_open) Mix_HaltChannel(-1);
 }
 
-bool AudioEngine::isAnyEffectPlaying() const { return _open && Mix_Playing(-1) > 0; }
+bool AudioEngine::isAnyEffectPlaying() const {
+    return _open && Mix_Playing(-1) > 0;
+}
 
 bool AudioEngine::areEffectsPaused() const {
     if (!_open) return false;

@@ -183,8 +183,9 @@ void HttpClient::Impl::run() {
             if (msg->msg != CURLMSG_DONE) continue;
             CURL* easy = msg->easy_handle;
             CURLcode code = msg->data.result;
-            auto it = std::find_if(active.begin(), active.end(),
-                                   [easy](const std::unique_ptr<Transfer>& t) { return t->easy == easy; });
+            auto it = std::find_if(
+                active.begin(), active.end(),
+                [easy](const std::unique_ptr<Transfer>& t) { return t->easy == easy; });
             if (it == active.end()) continue;
             std::unique_ptr<Transfer> done = std::move(*it);
             active.erase(it);

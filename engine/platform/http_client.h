@@ -49,7 +49,7 @@ using HttpHandle = std::shared_ptr<HttpRequestHandle>;
 class HttpClient {
 public:
     static constexpr double DEFAULT_CONNECT_TIMEOUT = 10.0;  // seconds
-    static constexpr double DEFAULT_TIMEOUT = 30.0;           // seconds, whole transfer
+    static constexpr double DEFAULT_TIMEOUT = 30.0;          // seconds, whole transfer
     static constexpr size_t DEFAULT_MAX_BODY_SIZE = 16u * 1024u * 1024u;
 
     static HttpClient* getInstance();

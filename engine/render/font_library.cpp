@@ -20,7 +20,9 @@ const FontFace kNoFace{};
 const char* const kSystemFontPattern =
     "Helvetica,Noto Sans,Noto Sans Arabic,Noto Sans Hebrew,Noto Sans CJK SC";
 
-int clampSize(int size) { return std::min(std::max(size, 1), 1000); }
+int clampSize(int size) {
+    return std::min(std::max(size, 1), 1000);
+}
 
 bool ensureTtf() {
     if (TTF_WasInit() > 0) return true;
@@ -39,7 +41,9 @@ FontLibrary* FontLibrary::getInstance() {
     return s.get();
 }
 
-void FontLibrary::destroyInstance() { slot().reset(); }
+void FontLibrary::destroyInstance() {
+    slot().reset();
+}
 
 FontLibrary::~FontLibrary() {
     for (auto& entry : _open) {
@@ -74,7 +78,8 @@ int FontLibrary::chainForFamily(const std::string& family) {
                 for (int i = 0; i < set->nfont; ++i) {
                     FcPattern* font = set->fonts[i];
                     FcChar8* file = nullptr;
-                    if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !file) continue;
+                    if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !file)
+                        continue;
                     FcBool scalable = FcTrue;
                     if (FcPatternGetBool(font, FC_SCALABLE, 0, &scalable) == FcResultMatch &&
                         !scalable) {
@@ -86,7 +91,8 @@ int FontLibrary::chainForFamily(const std::string& family) {
                     Face face;
                     face.face.file = reinterpret_cast<const char*>(file);
                     face.face.index = index;
-                    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) == FcResultMatch && charset) {
+                    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) == FcResultMatch &&
+                        charset) {
                         face.charset = FcCharSetCopy(charset);
                     }
                     chain.faces.push_back(std::move(face));
@@ -120,7 +126,8 @@ int FontLibrary::chainForFile(const std::string& path) {
     int fallback = chainForFamily("sans-serif");
     if (fallback >= 0) {
         for (const Face& f : _chains[fallback].faces) {
-            Face copy{f.face, f.charset ? FcCharSetCopy(static_cast<FcCharSet*>(f.charset)) : nullptr};
+            Face copy{f.face,
+                      f.charset ? FcCharSetCopy(static_cast<FcCharSet*>(f.charset)) : nullptr};
             chain.faces.push_back(copy);
         }
     }
@@ -143,7 +150,8 @@ const FontFace& FontLibrary::face(int chain, size_t index) const {
 bool FontLibrary::faceHas(int chain, size_t index, char32_t codepoint, int size) {
     if (index >= faceCount(chain)) return false;
     const Face& f = _chains[chain].faces[index];
-    if (f.charset != nullptr) return FcCharSetHasChar(static_cast<FcCharSet*>(f.charset), codepoint);
+    if (f.charset != nullptr)
+        return FcCharSetHasChar(static_cast<FcCharSet*>(f.charset), codepoint);
     auto* font = static_cast<TTF_Font*>(open(chain, index, size));
     return font != nullptr && TTF_GlyphIsProvided32(font, codepoint) != 0;
 }

@@ -28,7 +28,8 @@ bool startVideo(bool force_offscreen) {
 }
 
 void stopVideo() {
-    if (g_video_users > 0 && --g_video_users == 0) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (g_video_users > 0 && --g_video_users == 0)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 bool offscreenDriver() {
@@ -71,14 +72,16 @@ GLView* GLView::create(const std::string& title) {
 
 GLView* GLView::createWithRect(const std::string& title, const Rect& rect) {
     auto* view = new (std::nothrow) GLView();
-    if (view && view->initWindow(title, rect.size, false)) return static_cast<GLView*>(view->autorelease());
+    if (view && view->initWindow(title, rect.size, false))
+        return static_cast<GLView*>(view->autorelease());
     delete view;
     return nullptr;
 }
 
 GLView* GLView::createOffscreen(const std::string& title, const Size& frame_size) {
     auto* view = new (std::nothrow) GLView();
-    if (view && view->initWindow(title, frame_size, true)) return static_cast<GLView*>(view->autorelease());
+    if (view && view->initWindow(title, frame_size, true))
+        return static_cast<GLView*>(view->autorelease());
     delete view;
     return nullptr;
 }
@@ -209,8 +212,8 @@ void GLView::updateMetrics() {
     if (!(scale > 0) || !std::isfinite(scale)) scale = 1.0f;
     m.scale_x = m.scale_y = scale;
     Size shown(design.width * scale, design.height * scale);
-    m.viewport = Rect((_frame_size.width - shown.width) * 0.5f, (_frame_size.height - shown.height) * 0.5f,
-                      shown.width, shown.height);
+    m.viewport = Rect((_frame_size.width - shown.width) * 0.5f,
+                      (_frame_size.height - shown.height) * 0.5f, shown.width, shown.height);
     m.visible_origin = Vec2::ZERO;
     m.visible_size = design;
     _metrics = m;
@@ -231,7 +234,9 @@ Vec2 GLView::worldToView(const Vec2& p) const {
     return {x, _metrics.frame_size.height - y_up};
 }
 
-Renderer* GLView::getRenderer() { return _renderer.get(); }
+Renderer* GLView::getRenderer() {
+    return _renderer.get();
+}
 
 void GLView::drawScene() {
     _renderer->beginFrame(_metrics, _clear_color);
@@ -263,7 +268,8 @@ bool GLView::readPixels(ImageRGBA& out, std::string* error) {
     out.width = w;
     out.height = h;
     out.pixels.assign(static_cast<size_t>(w) * h * 4, 0);
-    if (SDL_RenderReadPixels(_sdl->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.pixels.data(), w * 4) != 0) {
+    if (SDL_RenderReadPixels(_sdl->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.pixels.data(),
+                             w * 4) != 0) {
         if (error) *error = std::string("SDL_RenderReadPixels: ") + SDL_GetError();
         out = ImageRGBA();
         return false;
@@ -317,7 +323,8 @@ void GLView::pollEvents() {
                     ratio_y = wh > 0 ? _frame_size.height / static_cast<float>(wh) : 1.0f;
                 } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     // A button released outside the window never comes back.
-                    if (dispatcher && (_mouse_down || !_fingers.empty())) dispatcher->cancelAllTouches();
+                    if (dispatcher && (_mouse_down || !_fingers.empty()))
+                        dispatcher->cancelAllTouches();
                     _mouse_down = false;
                     _fingers.clear();
                 }

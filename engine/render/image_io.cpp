@@ -3,8 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <cstring>
 #include <sys/stat.h>
+#include <cstring>
 
 namespace engine {
 

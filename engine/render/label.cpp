@@ -82,21 +82,25 @@ void appendUtf8(std::string& out, char32_t cp) {
 
 enum class Dir { LTR, RTL, NEUTRAL };
 
-bool isSpace(char32_t c) { return c == ' ' || c == 0x3000 || c == 0x00A0 || (c >= 0x2000 && c <= 0x200A); }
+bool isSpace(char32_t c) {
+    return c == ' ' || c == 0x3000 || c == 0x00A0 || (c >= 0x2000 && c <= 0x200A);
+}
 
 Dir dirOf(char32_t c) {
     if ((c >= '0' && c <= '9') || (c >= 0x0660 && c <= 0x0669) || (c >= 0x06F0 && c <= 0x06F9)) {
         return Dir::LTR;  // digits read left to right in every script
     }
-    if ((c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF) ||
-        (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF)) {
+    if ((c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) ||
+        (c >= 0xFE70 && c <= 0xFEFF) || (c >= 0x10800 && c <= 0x10FFF) ||
+        (c >= 0x1E800 && c <= 0x1EFFF)) {
         return Dir::RTL;
     }
     if (c < 0x80) {
         bool alpha = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
         return alpha ? Dir::LTR : Dir::NEUTRAL;
     }
-    if ((c >= 0x00A0 && c <= 0x00BF) || (c >= 0x2000 && c <= 0x206F) || c == 0x00D7 || c == 0x00F7) {
+    if ((c >= 0x00A0 && c <= 0x00BF) || (c >= 0x2000 && c <= 0x206F) || c == 0x00D7 ||
+        c == 0x00F7) {
         return Dir::NEUTRAL;
     }
     return Dir::LTR;
@@ -109,8 +113,9 @@ const char* scriptOf(const std::u32string& cps, size_t from, size_t to) {
         if (dirOf(c) == Dir::NEUTRAL || (c >= '0' && c <= '9')) continue;
         if (c >= 0x0590 && c <= 0x05FF) return "Hebr";
         if (c >= 0xFB1D && c <= 0xFB4F) return "Hebr";
-        if ((c >= 0x0600 && c <= 0x06FF) || (c >= 0x0750 && c <= 0x077F) || (c >= 0x08A0 && c <= 0x08FF) ||
-            (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF)) {
+        if ((c >= 0x0600 && c <= 0x06FF) || (c >= 0x0750 && c <= 0x077F) ||
+            (c >= 0x08A0 && c <= 0x08FF) || (c >= 0xFB50 && c <= 0xFDFF) ||
+            (c >= 0xFE70 && c <= 0xFEFF)) {
             return "Arab";
         }
         if (c >= 0x0400 && c <= 0x052F) return "Cyrl";
@@ -127,7 +132,9 @@ const char* scriptOf(const std::u32string& cps, size_t from, size_t to) {
     return "Zzzz";
 }
 
-int fontPixels(float size) { return std::min(std::max(static_cast<int>(std::lround(size)), 1), 1000); }
+int fontPixels(float size) {
+    return std::min(std::max(static_cast<int>(std::lround(size)), 1), 1000);
+}
 
 void prepareFont(TTF_Font* font, bool rtl, const char* script) {
     TTF_SetFontDirection(font, rtl ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
@@ -189,7 +196,8 @@ public:
         p.faces.resize(n);
         for (size_t i = 0; i < n; ++i) {
             char32_t c = p.cps[i];
-            if (i > 0 && dirs[i] == Dir::NEUTRAL && _lib->faceHas(_chain, p.faces[i - 1], c, _size)) {
+            if (i > 0 && dirs[i] == Dir::NEUTRAL &&
+                _lib->faceHas(_chain, p.faces[i - 1], c, _size)) {
                 p.faces[i] = p.faces[i - 1];
             } else {
                 p.faces[i] = _lib->faceFor(_chain, c, _size);
@@ -352,7 +360,8 @@ void Label::setString(const std::string& text) {
 bool Label::setTTFConfig(const TTFConfig& config) {
     std::string full = FileUtils::getInstance()->fullPathForFilename(config.font_file_path);
     if (full.empty()) {
-        SDL_LogWarn(SDL_LOG_CATEGORY_RENDER, "label: font not found: %s", config.font_file_path.c_str());
+        SDL_LogWarn(SDL_LOG_CATEGORY_RENDER, "label: font not found: %s",
+                    config.font_file_path.c_str());
         return false;
     }
     if (FontLibrary::getInstance()->chainForFile(full) < 0) return false;
@@ -387,7 +396,9 @@ void Label::setLineBreakWithoutSpace(bool enabled) {
     updateLayout();
 }
 
-void Label::setAlignment(TextHAlignment h) { setAlignment(h, _v_alignment); }
+void Label::setAlignment(TextHAlignment h) {
+    setAlignment(h, _v_alignment);
+}
 
 void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
     if (h == _h_alignment && v == _v_alignment) return;
@@ -526,7 +537,8 @@ void Label::rasterise() {
             for (int sy = 0; sy < rgba->h; ++sy) {
                 int ty = y0 + sy;
                 if (ty < 0 || ty >= h) continue;
-                const auto* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(sy) * rgba->pitch;
+                const auto* row = static_cast<const uint8_t*>(rgba->pixels) +
+                                  static_cast<size_t>(sy) * rgba->pitch;
                 for (int sx = 0; sx < rgba->w; ++sx) {
                     int tx = x + sx;
                     if (tx < 0 || tx >= w) continue;

@@ -8,6 +8,8 @@ bool Renderer::isVisible(const Rect& rect, const AffineTransform& transform) con
     return isRectVisible(rect, transform, _visible);
 }
 
-void Renderer::drawQuad(const TexturedQuad&) { ++_quads; }
+void Renderer::drawQuad(const TexturedQuad&) {
+    ++_quads;
+}
 
 }  // namespace engine

@@ -9,7 +9,9 @@ namespace engine {
 
 namespace {
 
-bool isOne(BlendFactor f) { return f == BlendFactor::ONE; }
+bool isOne(BlendFactor f) {
+    return f == BlendFactor::ONE;
+}
 
 SDL_BlendMode blendModeFor(const BlendFunc& f) {
     if (isOne(f.src) && f.dst == BlendFactor::ZERO) return SDL_BLENDMODE_NONE;
@@ -22,12 +24,13 @@ SDL_BlendMode blendModeFor(const BlendFunc& f) {
     return SDL_BLENDMODE_BLEND;
 }
 
-float unit(float v) { return std::min(std::max(v, 0.0f), 1.0f); }
+float unit(float v) {
+    return std::min(std::max(v, 0.0f), 1.0f);
+}
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer)
-    : _renderer(renderer) {}
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : _renderer(renderer) {}
 
 SdlRenderer::~SdlRenderer() {
     for (Texture2D* t : _made) {
@@ -79,14 +82,16 @@ void SdlRenderer::beginFrame(const ViewMetrics& metrics, const Color4B& clear_co
         (vp.size.width < metrics.frame_size.width || vp.size.height < metrics.frame_size.height)) {
         SDL_Rect clip{static_cast<int>(std::lround(vp.origin.x)),
                       static_cast<int>(std::lround(metrics.frame_size.height - vp.getMaxY())),
-                      static_cast<int>(std::lround(vp.size.width)), static_cast<int>(std::lround(vp.size.height))};
+                      static_cast<int>(std::lround(vp.size.width)),
+                      static_cast<int>(std::lround(vp.size.height))};
         SDL_RenderSetClipRect(_renderer, &clip);
     }
 }
 
 Vec2 SdlRenderer::toPixels(const Vec2& world) const {
     float x = _metrics.viewport.origin.x + (world.x - _metrics.visible_origin.x) * _metrics.scale_x;
-    float y_up = _metrics.viewport.origin.y + (world.y - _metrics.visible_origin.y) * _metrics.scale_y;
+    float y_up =
+        _metrics.viewport.origin.y + (world.y - _metrics.visible_origin.y) * _metrics.scale_y;
     return {x, _metrics.frame_size.height - y_up};
 }
 
@@ -100,7 +105,8 @@ void SdlRenderer::drawQuad(const TexturedQuad& quad) {
         if (native == nullptr) return;
         tex_w = static_cast<float>(source->getPixelsWide());
         tex_h = static_cast<float>(source->getPixelsHigh());
-        SDL_ScaleMode mode = source->isSmoothSampling() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+        SDL_ScaleMode mode =
+            source->isSmoothSampling() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
         SDL_ScaleMode current = SDL_ScaleModeLinear;
         if (SDL_GetTextureScaleMode(native, &current) == 0 && current != mode) {
             flush();
@@ -119,14 +125,16 @@ void SdlRenderer::drawQuad(const TexturedQuad& quad) {
         Vec2 p = toPixels(quad.corners[i]);
         v[i].position = SDL_FPoint{p.x, p.y};
         v[i].color = color;
-        v[i].tex_coord = SDL_FPoint{unit(quad.tex_coords[i].x / tex_w), unit(quad.tex_coords[i].y / tex_h)};
+        v[i].tex_coord =
+            SDL_FPoint{unit(quad.tex_coords[i].x / tex_w), unit(quad.tex_coords[i].y / tex_h)};
     }
     int base = static_cast<int>(_vertices.size());
     // Corners are bottom-left, bottom-right, top-left, top-right.
     // SDL's software renderer copies two triangles that form an upright rectangle as a
     // rectangle, which loses a texture turned 90 degrees against the screen (rotated frames,
     // nodes turned by a right angle). Such quads go as four triangles around their centre.
-    const SDL_FPoint &p0 = v[0].position, &p1 = v[1].position, &p2 = v[2].position, &p3 = v[3].position;
+    const SDL_FPoint &p0 = v[0].position, &p1 = v[1].position, &p2 = v[2].position,
+                     &p3 = v[3].position;
     bool rows_level = p0.y == p1.y && p2.y == p3.y && p0.x == p2.x && p1.x == p3.x;
     bool columns_level = p0.x == p1.x && p2.x == p3.x && p0.y == p2.y && p1.y == p3.y;
     bool uv_swapped = rows_level ? v[0].tex_coord.y != v[1].tex_coord.y

@@ -11,7 +11,9 @@ namespace {
 constexpr int kMaxRepeatPieces = 4096;
 }
 
-Sprite* Sprite::create() { return engine::create<Sprite>(); }
+Sprite* Sprite::create() {
+    return engine::create<Sprite>();
+}
 
 Sprite* Sprite::create(const std::string& filename) {
     auto* s = new (std::nothrow) Sprite();
@@ -36,7 +38,8 @@ Sprite* Sprite::createWithTexture(Texture2D* texture) {
 
 Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
     auto* s = new (std::nothrow) Sprite();
-    if (s && s->initWithTexture(texture, rect, rotated)) return static_cast<Sprite*>(s->autorelease());
+    if (s && s->initWithTexture(texture, rect, rotated))
+        return static_cast<Sprite*>(s->autorelease());
     delete s;
     return nullptr;
 }
@@ -106,7 +109,9 @@ void Sprite::setTexture(const std::string& filename) {
     if (Texture2D* texture = TextureCache::getInstance()->addImage(filename)) setTexture(texture);
 }
 
-void Sprite::setTextureRect(const Rect& rect) { setTextureRect(rect, _rect_rotated, rect.size); }
+void Sprite::setTextureRect(const Rect& rect) {
+    setTextureRect(rect, _rect_rotated, rect.size);
+}
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmed_size) {
     _rect = rect;

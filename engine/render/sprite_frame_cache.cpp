@@ -118,7 +118,9 @@ SpriteFrameCache* SpriteFrameCache::getInstance() {
     return s.get();
 }
 
-void SpriteFrameCache::destroyInstance() { slot().reset(); }
+void SpriteFrameCache::destroyInstance() {
+    slot().reset();
+}
 
 std::string SpriteFrameCache::keyFor(const std::string& plist) const {
     std::string full = FileUtils::getInstance()->fullPathForFilename(plist);
@@ -148,8 +150,9 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, std::st
     PlistPtr root(raw);
     if (!root || plist_get_node_type(raw) != PLIST_DICT) return fail("not a property list");
 
-    std::string image = stringOf(plist_dict_get_item(raw, "image"))
-                            .value_or(replaceExtension(full.substr(directoryOf(full).size()), ".png"));
+    std::string image =
+        stringOf(plist_dict_get_item(raw, "image"))
+            .value_or(replaceExtension(full.substr(directoryOf(full).size()), ".png"));
     if (image.empty()) return fail("no image named");
     std::string image_path = FileUtils::isAbsolutePath(image) ? image : directoryOf(full) + image;
     std::string texture_error;
@@ -181,7 +184,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, std::st
                         name.c_str(), problem->c_str());
             continue;
         }
-        SpriteFrame* frame = SpriteFrame::createWithTexture(texture, rect, rotated, offset, original);
+        SpriteFrame* frame =
+            SpriteFrame::createWithTexture(texture, rect, rotated, offset, original);
         _frames[name] = Entry{frame, full};
         names.push_back(name);
     }
@@ -210,7 +214,9 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
     _files.erase(file);
 }
 
-void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) { _frames.erase(name); }
+void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
+    _frames.erase(name);
+}
 
 void SpriteFrameCache::removeSpriteFrames() {
     _frames.clear();

@@ -82,7 +82,9 @@ void Texture2D::setAliasTexParameters() {
     setTexParameters(p);
 }
 
-bool Texture2D::isSmoothSampling() const { return !isNearest(_params.min_filter); }
+bool Texture2D::isSmoothSampling() const {
+    return !isNearest(_params.min_filter);
+}
 
 Texture2D* Texture2D::getGreyscaleTexture() {
     if (_greyscale_copy) return this;
@@ -118,6 +120,8 @@ void Texture2D::setDefaultAlphaPixelFormat(PixelFormat format) {
     g_default_format = format == PixelFormat::AUTO ? PixelFormat::RGBA8888 : format;
 }
 
-PixelFormat Texture2D::getDefaultAlphaPixelFormat() { return g_default_format; }
+PixelFormat Texture2D::getDefaultAlphaPixelFormat() {
+    return g_default_format;
+}
 
 }  // namespace engine

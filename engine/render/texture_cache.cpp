@@ -21,7 +21,9 @@ TextureCache* TextureCache::getInstance() {
     return s.get();
 }
 
-void TextureCache::destroyInstance() { slot().reset(); }
+void TextureCache::destroyInstance() {
+    slot().reset();
+}
 
 std::string TextureCache::keyForFile(const std::string& path) const {
     if (path.empty()) return "";
@@ -84,6 +86,8 @@ void TextureCache::removeTexture(Texture2D* texture) {
     }
 }
 
-void TextureCache::removeAllTextures() { _textures.clear(); }
+void TextureCache::removeAllTextures() {
+    _textures.clear();
+}
 
 }  // namespace engine

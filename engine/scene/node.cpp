@@ -20,7 +20,8 @@ bool isRectVisible(const Rect& rect, const AffineTransform& transform, const Rec
 namespace {
 
 bool drawnBefore(const Node* a, const Node* b) {
-    if (a->getLocalZOrder() != b->getLocalZOrder()) return a->getLocalZOrder() < b->getLocalZOrder();
+    if (a->getLocalZOrder() != b->getLocalZOrder())
+        return a->getLocalZOrder() < b->getLocalZOrder();
     return a->getOrderOfArrival() < b->getOrderOfArrival();
 }
 
@@ -35,11 +36,15 @@ uint64_t Node::nextOrderOfArrival() {
     return ++counter;
 }
 
-Node* Node::create() { return engine::create<Node>(); }
+Node* Node::create() {
+    return engine::create<Node>();
+}
 
 Node::Node() = default;
 
-bool Node::init() { return true; }
+bool Node::init() {
+    return true;
+}
 
 Node::~Node() {
     if (Director* director = Director::getInstanceIfExists()) {
@@ -57,7 +62,9 @@ Node::~Node() {
     }
 }
 
-Scheduler* Node::getScheduler() const { return Director::getInstance()->getScheduler(); }
+Scheduler* Node::getScheduler() const {
+    return Director::getInstance()->getScheduler();
+}
 
 ActionManager* Node::getActionManager() const {
     return Director::getInstance()->getActionManager();
@@ -86,7 +93,9 @@ void Node::insertChild(std::vector<Node*>& list, bool& dirty, Node* child, int z
     }
 }
 
-void Node::addChild(Node* child) { addChild(child, child ? child->_local_z_order : 0); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->_local_z_order : 0);
+}
 
 void Node::addChild(Node* child, int local_z_order) {
     insertChild(_children, _children_dirty, child, local_z_order);
@@ -245,14 +254,20 @@ void Node::setLocalZOrder(int z) {
     }
 }
 
-void Node::setUserObject(Ref* object) { _user_object.reset(object); }
+void Node::setUserObject(Ref* object) {
+    _user_object.reset(object);
+}
 
 // ---- Geometry ----------------------------------------------------------------------------
 
 // Both forms store directly, so an override of one is not re-entered through the other.
-void Node::setPosition(const Vec2& position) { applyPosition(position.x, position.y); }
+void Node::setPosition(const Vec2& position) {
+    applyPosition(position.x, position.y);
+}
 
-void Node::setPosition(float x, float y) { applyPosition(x, y); }
+void Node::setPosition(float x, float y) {
+    applyPosition(x, y);
+}
 
 void Node::applyPosition(float x, float y) {
     if (_position.x == x && _position.y == y) return;
@@ -319,7 +334,8 @@ void Node::setOpacity(uint8_t opacity) {
 }
 
 void Node::updateDisplayedOpacity(uint8_t parent_opacity) {
-    _displayed_opacity = static_cast<uint8_t>(static_cast<unsigned>(_opacity) * parent_opacity / 255u);
+    _displayed_opacity =
+        static_cast<uint8_t>(static_cast<unsigned>(_opacity) * parent_opacity / 255u);
     updateColor();
     uint8_t passed = _cascade_opacity ? _displayed_opacity : 255;
     for (auto* list : {&_protected_children, &_children}) {
@@ -402,7 +418,9 @@ AffineTransform Node::getNodeToWorldTransform() const {
     return t;
 }
 
-AffineTransform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().invert(); }
+AffineTransform Node::getWorldToNodeTransform() const {
+    return getNodeToWorldTransform().invert();
+}
 
 Vec2 Node::convertToNodeSpace(const Vec2& world_point) const {
     return getWorldToNodeTransform().apply(world_point);
@@ -537,15 +555,25 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAction(Action* action) { getActionManager()->removeAction(action); }
+void Node::stopAction(Action* action) {
+    getActionManager()->removeAction(action);
+}
 
-void Node::stopActionByTag(int tag) { getActionManager()->removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) {
+    getActionManager()->removeActionByTag(tag, this);
+}
 
-void Node::stopAllActionsByTag(int tag) { getActionManager()->removeAllActionsByTag(tag, this); }
+void Node::stopAllActionsByTag(int tag) {
+    getActionManager()->removeAllActionsByTag(tag, this);
+}
 
-void Node::stopAllActions() { getActionManager()->removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+    getActionManager()->removeAllActionsFromTarget(this);
+}
 
-Action* Node::getActionByTag(int tag) const { return getActionManager()->getActionByTag(tag, this); }
+Action* Node::getActionByTag(int tag) const {
+    return getActionManager()->getActionByTag(tag, this);
+}
 
 size_t Node::getNumberOfRunningActions() const {
     return getActionManager()->getNumberOfRunningActionsInTarget(this);
@@ -570,19 +598,25 @@ void Node::scheduleOnce(SchedulerCallback callback, float delay, const std::stri
     schedule(std::move(callback), 0.0f, 0, delay, key);
 }
 
-void Node::unschedule(const std::string& key) { getScheduler()->unschedule(key, this); }
+void Node::unschedule(const std::string& key) {
+    getScheduler()->unschedule(key, this);
+}
 
 bool Node::isScheduled(const std::string& key) const {
     return getScheduler()->isScheduled(key, this);
 }
 
-void Node::unscheduleAllCallbacks() { getScheduler()->unscheduleAllForTarget(this); }
+void Node::unscheduleAllCallbacks() {
+    getScheduler()->unscheduleAllForTarget(this);
+}
 
 void Node::scheduleUpdateWithPriority(int priority) {
     getScheduler()->scheduleUpdate(this, priority, !_running, [this](float dt) { update(dt); });
 }
 
-void Node::unscheduleUpdate() { getScheduler()->unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    getScheduler()->unscheduleUpdate(this);
+}
 
 void Node::update(float) {}
 

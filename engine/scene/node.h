@@ -244,7 +244,6 @@ public:
     ~Node() override;
 
 protected:
-
     // Hook run when the displayed opacity or colour has changed (sprites refresh their tint).
     virtual void updateColor() {}
 

@@ -6,7 +6,9 @@ namespace engine {
 
 Scene::Scene() = default;
 
-Scene* Scene::create() { return engine::create<Scene>(); }
+Scene* Scene::create() {
+    return engine::create<Scene>();
+}
 
 Scene* Scene::createWithSize(const Size& size) {
     auto* scene = new (std::nothrow) Scene();
@@ -19,7 +21,9 @@ Scene* Scene::createWithSize(const Size& size) {
     return scene;
 }
 
-bool Scene::init() { return initWithSize(Director::getInstance()->getWinSize()); }
+bool Scene::init() {
+    return initWithSize(Director::getInstance()->getWinSize());
+}
 
 bool Scene::initWithSize(const Size& size) {
     if (!Node::init()) return false;

@@ -43,7 +43,8 @@ const Grammar kGrammar[] = {
 bool readNumber(const std::string& token, float& out) {
     char* end = nullptr;
     double v = std::strtod(token.c_str(), &end);
-    if (token.empty() || end == nullptr || *end != '\0' || !std::isfinite(v) || std::fabs(v) > 1.0e7) {
+    if (token.empty() || end == nullptr || *end != '\0' || !std::isfinite(v) ||
+        std::fabs(v) > 1.0e7) {
         return false;
     }
     out = static_cast<float>(v);
@@ -124,22 +125,27 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
         }
         switch (step.kind) {
             case ScriptStep::Kind::DT:
-                if (!(step.numbers[0] > 0.0f) || step.numbers[0] > 1.0f) return fail("dt must be in (0, 1]");
+                if (!(step.numbers[0] > 0.0f) || step.numbers[0] > 1.0f)
+                    return fail("dt must be in (0, 1]");
                 break;
             case ScriptStep::Kind::COORDS:
-                if (step.word != "world" && step.word != "view") return fail("coords is world or view");
+                if (step.word != "world" && step.word != "view")
+                    return fail("coords is world or view");
                 break;
             case ScriptStep::Kind::WAIT:
             case ScriptStep::Kind::TAP:
             case ScriptStep::Kind::DRAG:
             case ScriptStep::Kind::PINCH: {
                 bool has_time = step.kind == ScriptStep::Kind::WAIT || step.numbers.size() == 3 ||
-                                step.kind == ScriptStep::Kind::DRAG || step.kind == ScriptStep::Kind::PINCH;
+                                step.kind == ScriptStep::Kind::DRAG ||
+                                step.kind == ScriptStep::Kind::PINCH;
                 float seconds = has_time ? step.numbers.back() : 0.0f;
                 if (seconds < 0.0f || seconds > MAX_SECONDS) {
-                    return fail("seconds must be in [0, " + std::to_string(static_cast<int>(MAX_SECONDS)) + "]");
+                    return fail("seconds must be in [0, " +
+                                std::to_string(static_cast<int>(MAX_SECONDS)) + "]");
                 }
-                if (step.kind == ScriptStep::Kind::PINCH && (step.numbers[2] < 0 || step.numbers[3] < 0)) {
+                if (step.kind == ScriptStep::Kind::PINCH &&
+                    (step.numbers[2] < 0 || step.numbers[3] < 0)) {
                     return fail("pinch distances must not be negative");
                 }
                 break;
@@ -147,11 +153,13 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
             case ScriptStep::Kind::FRAMES:
                 if (step.numbers[0] < 0 || step.numbers[0] != std::floor(step.numbers[0]) ||
                     step.numbers[0] > kMaxFrames) {
-                    return fail("frames must be a whole number of at most " + std::to_string(kMaxFrames));
+                    return fail("frames must be a whole number of at most " +
+                                std::to_string(kMaxFrames));
                 }
                 break;
             case ScriptStep::Kind::KEY:
-                if (keyFor(step.word) == SDLK_UNKNOWN) return fail("unknown key \"" + step.word + "\"");
+                if (keyFor(step.word) == SDLK_UNKNOWN)
+                    return fail("unknown key \"" + step.word + "\"");
                 break;
             case ScriptStep::Kind::CAPTURE:
                 if (!safeCaptureName(step.word)) {
@@ -212,7 +220,8 @@ void ScriptRunner::finger(int kind, int id, const Vec2& point) {
     e.tfinger.y = frame.height > 0 ? point.y / frame.height : 0.0f;
     e.tfinger.pressure = kind == 2 ? 0.0f : 1.0f;
     e.tfinger.windowID = _view->getWindowId();
-    if (SDL_PushEvent(&e) < 0) SDL_LogWarn(SDL_LOG_CATEGORY_INPUT, "SDL_PushEvent: %s", SDL_GetError());
+    if (SDL_PushEvent(&e) < 0)
+        SDL_LogWarn(SDL_LOG_CATEGORY_INPUT, "SDL_PushEvent: %s", SDL_GetError());
 }
 
 bool ScriptRunner::run(const InputScript& script, std::string* error) {
@@ -273,7 +282,8 @@ bool ScriptRunner::run(const InputScript& script, std::string* error) {
                 finger(0, 1, at(n[2], 1));
                 if (!frame()) return fail(step, ended);
                 for (long i = 1; i <= steps; ++i) {
-                    float d = n[2] + (n[3] - n[2]) * static_cast<float>(i) / static_cast<float>(steps);
+                    float d =
+                        n[2] + (n[3] - n[2]) * static_cast<float>(i) / static_cast<float>(steps);
                     finger(1, 0, at(d, -1));
                     finger(1, 1, at(d, 1));
                     if (!frame()) return fail(step, ended);
@@ -286,7 +296,9 @@ bool ScriptRunner::run(const InputScript& script, std::string* error) {
             case ScriptStep::Kind::DOWN:
             case ScriptStep::Kind::MOVE:
             case ScriptStep::Kind::UP: {
-                int kind = step.kind == ScriptStep::Kind::DOWN ? 0 : step.kind == ScriptStep::Kind::MOVE ? 1 : 2;
+                int kind = step.kind == ScriptStep::Kind::DOWN   ? 0
+                           : step.kind == ScriptStep::Kind::MOVE ? 1
+                                                                 : 2;
                 finger(kind, step.finger, toView(n[0], n[1]));
                 if (!frame()) return fail(step, ended);
                 break;
@@ -310,7 +322,8 @@ bool ScriptRunner::run(const InputScript& script, std::string* error) {
                 if (!dir.empty() && dir.back() != '/') dir += '/';
                 std::string path = dir + step.word;
                 std::string why;
-                if (!_view->captureToPNG(path, &why)) return fail(step, "capture " + path + ": " + why);
+                if (!_view->captureToPNG(path, &why))
+                    return fail(step, "capture " + path + ": " + why);
                 _captured.push_back(path);
                 break;
             }

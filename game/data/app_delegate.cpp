@@ -36,7 +36,9 @@ void log_debug(const char* tag, const char* text) {
     std::fflush(stderr);
 }
 
-void on_library_loaded(JNIEnv*) { app_init(); }
+void on_library_loaded(JNIEnv*) {
+    app_init();
+}
 
 [[maybe_unused]] const bool g_load_hook = (native::jni::add_load_hook(&on_library_loaded), true);
 

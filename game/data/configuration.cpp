@@ -22,7 +22,9 @@ std::function<int()>& draw() {
     return function;
 }
 
-int random_number() { return draw() ? draw()() : utils::get_random_number(); }
+int random_number() {
+    return draw() ? draw()() : utils::get_random_number();
+}
 
 // The string member `key` of an object, or "".
 std::string string_member(const json& object, const std::string& key) {
@@ -37,7 +39,9 @@ configuration::configuration() = default;
 
 configuration::~configuration() = default;
 
-void configuration::set_random_function(std::function<int()> function) { draw() = std::move(function); }
+void configuration::set_random_function(std::function<int()> function) {
+    draw() = std::move(function);
+}
 
 bool configuration::is_enabled(const json& object, const std::string& key) {
     if (!object.is_object()) return false;
@@ -83,7 +87,8 @@ void configuration::process_house_ad(const json& house_ad) {
             logger::addEvent(__PRETTY_FUNCTION__, "refused name");
             continue;
         }
-        if (!ad.is_object() || !ad.contains("app_type") || !ad["app_type"].is_number_integer()) continue;
+        if (!ad.is_object() || !ad.contains("app_type") || !ad["app_type"].is_number_integer())
+            continue;
         const auto type = static_cast<kelo::app::Type>(ad["app_type"].get<int>());
         if (type == running || native::is_app_installed(type)) continue;
         const std::string link = string_member(ad.contains("url") ? ad["url"] : json(), store_name);
@@ -91,7 +96,8 @@ void configuration::process_house_ad(const json& house_ad) {
         const json texts = ad.contains("text") ? ad["text"] : json();
         std::string text = string_member(texts, language);
         if (text.empty()) text = string_member(texts, "en");
-        auto record = kelo::House_ad_record::create(type, name, string_member(ad, "img"), link, text, false, true);
+        auto record = kelo::House_ad_record::create(type, name, string_member(ad, "img"), link,
+                                                    text, false, true);
         // The store refuses a picture address or link that fails its checks.
         if (store->save(record)) {
             ++created;

@@ -58,8 +58,12 @@ std::string check_catalogue(bool copy_afresh) {
                              : kelo::Puzzles_db::prepare_and_check(copy_afresh);
 }
 
-Preferences* game_prefs() { return t_singleton<Preferences>::i(); }
-kelo::common_preferences* common_prefs() { return t_singleton<kelo::common_preferences>::i(); }
+Preferences* game_prefs() {
+    return t_singleton<Preferences>::i();
+}
+kelo::common_preferences* common_prefs() {
+    return t_singleton<kelo::common_preferences>::i();
+}
 
 bool below(const std::string& stored, const char* milestone) {
     return !stored.empty() && utils::is_app_version_less(stored, milestone);

@@ -23,9 +23,13 @@ std::function<std::set<int>()>& solved_source() {
     return f;
 }
 
-int game_color_index(const std::string& name) { return t_singleton<Resources>::i()->get_game_color_index(name); }
+int game_color_index(const std::string& name) {
+    return t_singleton<Resources>::i()->get_game_color_index(name);
+}
 
-const char* number_column(bool irregular) { return irregular ? "number" : "wi_number"; }
+const char* number_column(bool irregular) {
+    return irregular ? "number" : "wi_number";
+}
 
 }  // namespace
 
@@ -42,9 +46,13 @@ std::shared_ptr<kelo::db::Database> Puzzles::catalogue_database(const std::strin
     return db;
 }
 
-void Puzzles::install_color_lookup() { Puzzle::set_color_lookup(&game_color_index); }
+void Puzzles::install_color_lookup() {
+    Puzzle::set_color_lookup(&game_color_index);
+}
 
-void Puzzles::set_random_source(Random_puzzles_source* source) { random_source.store(source); }
+void Puzzles::set_random_source(Random_puzzles_source* source) {
+    random_source.store(source);
+}
 
 void Puzzles::set_solved_ids_source(std::function<std::set<int>()> source) {
     std::lock_guard<std::mutex> lock(solved_mutex());
@@ -83,12 +91,14 @@ Puzzles::Snapshot Puzzles::snapshot() const {
     return {catalogue_database(table), irregular};
 }
 
-kelo::db::Term Puzzles::filter(bool irregular) { return Puzzle::WI_NUMBER >= (irregular ? -1 : 0); }
+kelo::db::Term Puzzles::filter(bool irregular) {
+    return Puzzle::WI_NUMBER >= (irregular ? -1 : 0);
+}
 
 kelo::db::Terms Puzzles::page_range(bool irregular, int level, int page, int page_size) {
     const kelo::db::Field number(number_column(irregular), "integer");
-    return {Puzzle::LEVEL == level, number >= page * page_size, number < page * page_size + page_size,
-            filter(irregular)};
+    return {Puzzle::LEVEL == level, number >= page * page_size,
+            number < page * page_size + page_size, filter(irregular)};
 }
 
 int Puzzles::page_size_of(int level) {
@@ -245,7 +255,8 @@ std::map<int, std::shared_ptr<Puzzle>> Puzzles::get(const std::vector<int>& ids)
     Snapshot s = snapshot();
     kelo::db::Query<Puzzle> query(s.db);
     query.fields = Puzzle::ALL;
-    query.conditions = {kelo::db::Term("puzzle_id in (" + marks + ")", wanted), filter(s.irregular)};
+    query.conditions = {kelo::db::Term("puzzle_id in (" + marks + ")", wanted),
+                        filter(s.irregular)};
     for (auto& [id, p] : query.selectIntObject(Puzzle::PUZZLE_ID.name)) out[id] = p;
     return out;
 }

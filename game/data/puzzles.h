@@ -74,7 +74,8 @@ public:
     // The random puzzles (not owned; a process-wide object). Without one, random requests find
     // nothing.
     static void set_random_source(Random_puzzles_source* source);
-    // The ids with a solved save of any kind, used by get_next_id; without one, Saves::getSolvedIds.
+    // The ids with a solved save of any kind, used by get_next_id; without one,
+    // Saves::getSolvedIds.
     static void set_solved_ids_source(std::function<std::set<int>()> source);
 
     // The lock under which the catalogue and the saves copy their table names and flags.

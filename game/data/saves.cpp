@@ -169,9 +169,13 @@ const std::string& stored_for_write(const std::string& plain, std::string& store
 
 }  // namespace
 
-std::string Save::data_for_write() { return stored_for_write(data, stored_data, &encode_data); }
+std::string Save::data_for_write() {
+    return stored_for_write(data, stored_data, &encode_data);
+}
 
-std::string Save::undo_for_write() { return stored_for_write(undo, stored_undo, &encode_undo); }
+std::string Save::undo_for_write() {
+    return stored_for_write(undo, stored_undo, &encode_undo);
+}
 
 void Save::update() {
     saves()->update(this);

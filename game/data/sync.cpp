@@ -125,9 +125,9 @@ void Sync::loadComplete(const engine::HttpResponse& response) {
     }
     drop_merge_request();
     std::shared_ptr<std::atomic<bool>> done = _done;
-    MergeTaskRequest* request = MergeTaskRequest::create(
-        [done](std::string& text) { merge(text, *done); },
-        [this](std::string& text) { mergeComplete(text); }, response.body);
+    MergeTaskRequest* request =
+        MergeTaskRequest::create([done](std::string& text) { merge(text, *done); },
+                                 [this](std::string& text) { mergeComplete(text); }, response.body);
     if (request == nullptr) {
         dispatchCompleteEvent(false);
         return;

@@ -19,7 +19,9 @@ std::string lower(std::string text) {
     return text;
 }
 
-bool is_single_digit(const std::string& text) { return text.size() == 1 && std::isdigit(static_cast<unsigned char>(text[0])); }
+bool is_single_digit(const std::string& text) {
+    return text.size() == 1 && std::isdigit(static_cast<unsigned char>(text[0]));
+}
 
 }  // namespace
 
@@ -72,13 +74,16 @@ TEXTURES_TUTORIAL_FRAMES(TEXTURES_TUTORIAL_FRAME)
 TEXTURES_HOURGLASS_FRAMES(TEXTURES_HOURGLASS_FRAME)
 TEXTURES_WATERFALL_FRAMES(TEXTURES_WATERFALL_FRAME)
 
-const kelo::Frame* const GAME_NUMS[10] = {&GAME_NUM_0, &GAME_NUM_1, &GAME_NUM_2, &GAME_NUM_3, &GAME_NUM_4,
-                                          &GAME_NUM_5, &GAME_NUM_6, &GAME_NUM_7, &GAME_NUM_8, &GAME_NUM_9};
+const kelo::Frame* const GAME_NUMS[10] = {&GAME_NUM_0, &GAME_NUM_1, &GAME_NUM_2, &GAME_NUM_3,
+                                          &GAME_NUM_4, &GAME_NUM_5, &GAME_NUM_6, &GAME_NUM_7,
+                                          &GAME_NUM_8, &GAME_NUM_9};
 const kelo::Frame* const GAME_NUMS_SLASHED[10] = {
-    &GAME_NUM_SLASHED_0, &GAME_NUM_SLASHED_1, &GAME_NUM_SLASHED_2, &GAME_NUM_SLASHED_3, &GAME_NUM_SLASHED_4,
-    &GAME_NUM_SLASHED_5, &GAME_NUM_SLASHED_6, &GAME_NUM_SLASHED_7, &GAME_NUM_SLASHED_8, &GAME_NUM_SLASHED_9};
-const kelo::Frame* const GAME_CHARS[10] = {&GAME_CHAR_0, &GAME_CHAR_1, &GAME_CHAR_2, &GAME_CHAR_3, &GAME_CHAR_4,
-                                           &GAME_CHAR_5, &GAME_CHAR_6, &GAME_CHAR_7, &GAME_CHAR_8, &GAME_CHAR_9};
+    &GAME_NUM_SLASHED_0, &GAME_NUM_SLASHED_1, &GAME_NUM_SLASHED_2, &GAME_NUM_SLASHED_3,
+    &GAME_NUM_SLASHED_4, &GAME_NUM_SLASHED_5, &GAME_NUM_SLASHED_6, &GAME_NUM_SLASHED_7,
+    &GAME_NUM_SLASHED_8, &GAME_NUM_SLASHED_9};
+const kelo::Frame* const GAME_CHARS[10] = {&GAME_CHAR_0, &GAME_CHAR_1, &GAME_CHAR_2, &GAME_CHAR_3,
+                                           &GAME_CHAR_4, &GAME_CHAR_5, &GAME_CHAR_6, &GAME_CHAR_7,
+                                           &GAME_CHAR_8, &GAME_CHAR_9};
 
 const kelo::Sprite_9 BG_SHADOW(BG_SHADOW_TEX, 0.375f, false, false, 1.0f);
 const kelo::Sprite_9 BG_DARKEN(MENU, "bg_darken", 0.375f, false, true, 1.0f);
@@ -115,6 +120,8 @@ engine::Texture2D* get_texture_2d(const std::string& file_name) {
     return kelo::common_textures::get_texture_2d(file_name);
 }
 
-void crop(const kelo::Frame& frame, int dx, int dy) { kelo::common_textures::crop(frame, dx, dy); }
+void crop(const kelo::Frame& frame, int dx, int dy) {
+    kelo::common_textures::crop(frame, dx, dy);
+}
 
 }  // namespace textures

@@ -10,6 +10,7 @@
 
 #include "kelo/ui/descriptors.h"
 
+// clang-format off
 // Frames per atlas: X(constant name).
 #define TEXTURES_MENU_FRAMES(X)                                                                    \
     X(PAPER) X(PAPER_HEADER) X(LOGO) X(LOGO_COLOR_PART) X(BG_PUZZLE_STATUS) X(PUZZLE_STATUS_SOLVED) \
@@ -52,6 +53,7 @@
     X(WATERFALL_13) X(WATERFALL_14) X(WATERFALL_15) X(WATERFALL_16) X(WATERFALL_17)                 \
     X(WATERFALL_18) X(WATERFALL_19) X(WATERFALL_20) X(WATERFALL_21) X(WATERFALL_22)                 \
     X(WATERFALL_23) X(WATERFALL_24) X(WATERFALL_25)
+// clang-format on
 
 namespace textures {
 

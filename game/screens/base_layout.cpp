@@ -22,7 +22,8 @@ kelo::Image* menu_paper() {
 float world_bottom(const engine::Node* node) {
     const engine::Node* parent = node->getParent();
     const float height = node->getContentSize().height * node->getScaleY();
-    const engine::Vec2 bottom(node->getPosition().x, node->getPosition().y - height * node->getAnchorPoint().y);
+    const engine::Vec2 bottom(node->getPosition().x,
+                              node->getPosition().y - height * node->getAnchorPoint().y);
     return parent != nullptr ? parent->convertToWorldSpace(bottom).y : bottom.y;
 }
 
@@ -31,7 +32,8 @@ void align_paper(kelo::Image* moved, kelo::Image* fixed) {
     if (moved == nullptr || fixed == nullptr) return;
     const float tile = moved->getTileSize().height;
     if (!(tile > 0.0f)) return;  // a missing picture
-    const float r = std::fmod(moved->getAbsolutePosition().y + world_bottom(fixed) - world_bottom(moved), tile);
+    const float r =
+        std::fmod(moved->getAbsolutePosition().y + world_bottom(fixed) - world_bottom(moved), tile);
     moved->setAbsolutePosition(0.0f, r);
 }
 
@@ -43,10 +45,13 @@ kelo::Common_loading_layout* BaseLayout::make_loading_layout() const {
     return t_create<LoadingLayout>::create();
 }
 
-kelo::Common_layouts* BaseLayout::get_layouts() const { return Layouts::i(); }
+kelo::Common_layouts* BaseLayout::get_layouts() const {
+    return Layouts::i();
+}
 
 void set_menu_paper_visible(bool visible) {
-    if (auto* menu = dynamic_cast<Menu_paper*>(Layouts::i()->get(Layouts::MENU))) menu->set_paper_visible(visible);
+    if (auto* menu = dynamic_cast<Menu_paper*>(Layouts::i()->get(Layouts::MENU)))
+        menu->set_paper_visible(visible);
 }
 
 // ---- BaseMenuLayout ------------------------------------------------------------------------
@@ -65,7 +70,8 @@ bool BaseMenuLayout::init() {
             const int paper = screen::getPaper();
             _back_button->setAnchorPoint(engine::Vec2(0.0f, 0.0f));
             _back_button->setRelativePositionByParent(0.5f, 0.0f);
-            _back_button->setAbsolutePosition(static_cast<float>(border - paper / 2), static_cast<float>(border));
+            _back_button->setAbsolutePosition(static_cast<float>(border - paper / 2),
+                                              static_cast<float>(border));
             _back_button->setOnTouchUpFunction([this](kelo::Button*) { onBackKeyDown(); });
             addChild(_back_button, 1);
         }
@@ -99,7 +105,8 @@ void BaseMenuLayout::finishHeader(kelo::LinearLayout* header, kelo::StretchLayou
         header->addChild(divider);
     }
     auto clear_status_bar = [content](kelo::Node*, kelo::Node*) {
-        const float top = static_cast<float>(screen::getBorder()) + 0.6f * screen::get_edge_insets().top;
+        const float top =
+            static_cast<float>(screen::getBorder()) + 0.6f * screen::get_edge_insets().top;
         content->setMargin(0.0f, top, 0.0f, 0.0f);
     };
     clear_status_bar(nullptr, nullptr);
@@ -113,7 +120,9 @@ engine::Size BaseMenuLayout::getBackButtonSize() const {
     return engine::Size(size.width + border, size.height + border);
 }
 
-void BaseMenuLayout::syncLayoutPaper() { align_paper(getPaper(), menu_paper()); }
+void BaseMenuLayout::syncLayoutPaper() {
+    align_paper(getPaper(), menu_paper());
+}
 
 void BaseMenuLayout::syncMenuPaper() {
     kelo::Image* own = getPaper();
@@ -122,7 +131,8 @@ void BaseMenuLayout::syncMenuPaper() {
     // The menu's paper moves by this page's tile height.
     const float tile = own->getTileSize().height;
     if (!(tile > 0.0f)) return;
-    const float r = std::fmod(menu->getAbsolutePosition().y + world_bottom(own) - world_bottom(menu), tile);
+    const float r =
+        std::fmod(menu->getAbsolutePosition().y + world_bottom(own) - world_bottom(menu), tile);
     menu->setAbsolutePosition(0.0f, r);
 }
 
@@ -172,7 +182,8 @@ bool BaseSettingsLayout::init() {
     return true;
 }
 
-kelo::Button* BaseSettingsLayout::createButton(const std::string& text, kelo::Text::FontType font_type) {
+kelo::Button* BaseSettingsLayout::createButton(const std::string& text,
+                                               kelo::Text::FontType font_type) {
     kelo::Button* button = kelo::Button::create();
     if (button == nullptr) return nullptr;
     button->setRelativePositionByParent(0.5f, 0.0f);

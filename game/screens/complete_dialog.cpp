@@ -16,7 +16,9 @@
 
 namespace {
 
-float border() { return static_cast<float>(screen::getBorder()); }
+float border() {
+    return static_cast<float>(screen::getBorder());
+}
 
 // The node's height with its top and bottom margins.
 float outer_height(const kelo::Node* node) {
@@ -32,12 +34,15 @@ GameCompleteDialogLayout::Game_menu_function& GameCompleteDialogLayout::game_men
     return function;
 }
 
-std::string GameCompleteDialogLayout::make_share_text(const std::string& text, const std::string& name,
+std::string GameCompleteDialogLayout::make_share_text(const std::string& text,
+                                                      const std::string& name,
                                                       const std::string& app) {
     return utils::replace(utils::replace(text, "%NAME%", "\"" + name + "\""), "%APP%", app);
 }
 
-const std::string& GameCompleteDialogLayout::get_layout_name() const { return Layouts::GAME_COMPLETE_DIALOG; }
+const std::string& GameCompleteDialogLayout::get_layout_name() const {
+    return Layouts::GAME_COMPLETE_DIALOG;
+}
 
 bool GameCompleteDialogLayout::init() {
     if (!setup(false, false)) return false;
@@ -49,7 +54,8 @@ bool GameCompleteDialogLayout::init() {
     _content->setRelativePositionByParent(0.5f, 0.5f);
 
     if (!_solved_before) {
-        if (kelo::Text* title = kelo::Text::create("CONGRATULATIONS!", 18, 0.0f, kelo::Text::FONT_BY_LANGUAGE)) {
+        if (kelo::Text* title =
+                kelo::Text::create("CONGRATULATIONS!", 18, 0.0f, kelo::Text::FONT_BY_LANGUAGE)) {
             title->setRelativePositionByParent(0.5f, 0.0f);
             title->setRelativeSizeByParent(0.9f, 0.0f);
             title->setMargin(0.0f, border(), 0.0f, 0.0f);
@@ -147,7 +153,9 @@ void GameCompleteDialogLayout::place_body() {
     _body->setAbsolutePosition(0.0f, -(buttons - texts) / 2.0f);
 }
 
-void GameCompleteDialogLayout::onBackKeyDown() { menu(nullptr); }
+void GameCompleteDialogLayout::onBackKeyDown() {
+    menu(nullptr);
+}
 
 void GameCompleteDialogLayout::menu(kelo::Button*) {
     engine::RefPtr<BaseDialogLayout> keep(this);
@@ -160,8 +168,9 @@ void GameCompleteDialogLayout::next(kelo::Button* button) {
         menu(button);
         return;
     }
-    const int id = Puzzles::isRandom(_puzzle->puzzle_id) ? _puzzle->puzzle_id
-                                                          : t_singleton<Puzzles>::i()->get_next_id(_puzzle);
+    const int id = Puzzles::isRandom(_puzzle->puzzle_id)
+                       ? _puzzle->puzzle_id
+                       : t_singleton<Puzzles>::i()->get_next_id(_puzzle);
     if (id == -1) {
         menu(button);
         return;
@@ -182,9 +191,10 @@ void GameCompleteDialogLayout::open_puzzle(int id) {
 }
 
 void GameCompleteDialogLayout::share(kelo::Button*) {
-    const std::string name = _puzzle != nullptr ? localization::getString(_puzzle->name) : std::string();
-    const std::string text =
-        make_share_text(localization::getString("Share puzzle text"), name, distribution::get_app_name());
+    const std::string name =
+        _puzzle != nullptr ? localization::getString(_puzzle->name) : std::string();
+    const std::string text = make_share_text(localization::getString("Share puzzle text"), name,
+                                             distribution::get_app_name());
     native::share(text, distribution::get_share_link());
     t_singleton<kelo::Analytics>::i()->log_event(kelo::Analytics::SHARE);
 }

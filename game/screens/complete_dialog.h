@@ -20,12 +20,15 @@ class GameCompleteDialogLayout : public BaseDialogLayout {
 public:
     // The puzzle screen's way back to its list (its `menu`), given the registered "game" layout.
     using Game_menu_function = std::function<void(kelo::Common_base_layout* game)>;
-    static void set_game_menu_function(Game_menu_function function) { game_menu_function() = std::move(function); }
+    static void set_game_menu_function(Game_menu_function function) {
+        game_menu_function() = std::move(function);
+    }
     static const Game_menu_function& get_game_menu_function() { return game_menu_function(); }
 
     // The share text: the first "%NAME%" becomes the name in double quotes, the first "%APP%"
     // the app name.
-    static std::string make_share_text(const std::string& text, const std::string& name, const std::string& app);
+    static std::string make_share_text(const std::string& text, const std::string& name,
+                                       const std::string& app);
 
     bool init() override;
     const std::string& get_layout_name() const override;

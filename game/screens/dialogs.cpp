@@ -13,21 +13,30 @@
 
 namespace {
 
-float border() { return static_cast<float>(screen::getBorder()); }
+float border() {
+    return static_cast<float>(screen::getBorder());
+}
 
 }  // namespace
 
 // ---- BaseDialogLayout ----------------------------------------------------------------------
 
 BaseDialogLayout::~BaseDialogLayout() {
-    if (_in_fps_manager && t_singleton<kelo::FpsManager>::exists()) t_singleton<kelo::FpsManager>::i()->remove(this);
+    if (_in_fps_manager && t_singleton<kelo::FpsManager>::exists())
+        t_singleton<kelo::FpsManager>::i()->remove(this);
 }
 
-bool BaseDialogLayout::init() { return setup(false, false); }
+bool BaseDialogLayout::init() {
+    return setup(false, false);
+}
 
-bool BaseDialogLayout::init_with_close_button() { return setup(true, false); }
+bool BaseDialogLayout::init_with_close_button() {
+    return setup(true, false);
+}
 
-bool BaseDialogLayout::init_with_confirm_button() { return setup(false, true); }
+bool BaseDialogLayout::init_with_confirm_button() {
+    return setup(false, true);
+}
 
 bool BaseDialogLayout::setup(bool close, bool confirm) {
     if (!BaseLayout::init()) return false;
@@ -146,9 +155,12 @@ kelo::Button* BaseDialogLayout::make_button(const kelo::Frame& frame) {
     return button;
 }
 
-kelo::Button* BaseDialogLayout::make_base_button() { return kelo::Button::create(); }
+kelo::Button* BaseDialogLayout::make_base_button() {
+    return kelo::Button::create();
+}
 
-kelo::Button* BaseDialogLayout::make_bottom_button(const std::string& text, void (BaseDialogLayout::*report)()) {
+kelo::Button* BaseDialogLayout::make_bottom_button(const std::string& text,
+                                                   void (BaseDialogLayout::*report)()) {
     kelo::Button* button = make_base_button();
     if (button == nullptr) return nullptr;
     button->setText(text, 18, kelo::Text::FONT_BY_LANGUAGE, 1.0f, engine::Size::ZERO);
@@ -165,7 +177,9 @@ kelo::Button* BaseDialogLayout::make_bottom_button(const std::string& text, void
 
 // ---- ConfirmationDialogLayout --------------------------------------------------------------
 
-const std::string& ConfirmationDialogLayout::get_layout_name() const { return Layouts::CONFIRMATION_DIALOG; }
+const std::string& ConfirmationDialogLayout::get_layout_name() const {
+    return Layouts::CONFIRMATION_DIALOG;
+}
 
 bool ConfirmationDialogLayout::init() {
     if (!setup(false, false)) return false;
@@ -174,7 +188,8 @@ bool ConfirmationDialogLayout::init() {
     content->setRelativeSizeByParent(1.0f, 0.0f);
     content->setRelativePositionByParent(0.5f, 0.5f);
 
-    if (kelo::Text* message = kelo::Text::create(_message, 18, 0.0f, kelo::Text::FONT_BY_LANGUAGE)) {
+    if (kelo::Text* message =
+            kelo::Text::create(_message, 18, 0.0f, kelo::Text::FONT_BY_LANGUAGE)) {
         message->setRelativePositionByParent(0.5f, 0.0f);
         message->setRelativeSizeByParent(0.9f, 0.0f);
         message->setMargin(0.0f, border(), 0.0f, border());
@@ -187,7 +202,8 @@ bool ConfirmationDialogLayout::init() {
 
     _cancel_button = make_base_button();
     if (_cancel_button != nullptr) {
-        _cancel_button->setText(_cancel_text, 18, kelo::Text::FONT_BY_LANGUAGE, 0.97f, engine::Size::ZERO);
+        _cancel_button->setText(_cancel_text, 18, kelo::Text::FONT_BY_LANGUAGE, 0.97f,
+                                engine::Size::ZERO);
         _cancel_button->setWeight(0.5f);
         _cancel_button->setMargin(2.0f * border(), 0.0f, static_cast<float>(b / 2), 0.0f);
         _cancel_button->setOnTouchUpFunction([this](kelo::Button*) {
@@ -199,9 +215,11 @@ bool ConfirmationDialogLayout::init() {
     }
     _confirm_button = make_base_button();
     if (_confirm_button != nullptr) {
-        _confirm_button->setText(_confirm_text, 18, kelo::Text::FONT_BY_LANGUAGE, 1.03f, engine::Size::ZERO);
+        _confirm_button->setText(_confirm_text, 18, kelo::Text::FONT_BY_LANGUAGE, 1.03f,
+                                 engine::Size::ZERO);
         _confirm_button->setWeight(0.5f);
-        _confirm_button->setMargin(static_cast<float>(b / 2), 0.0f, 2.0f * border(), static_cast<float>(b / -6));
+        _confirm_button->setMargin(static_cast<float>(b / 2), 0.0f, 2.0f * border(),
+                                   static_cast<float>(b / -6));
         _confirm_button->setOnTouchUpFunction([this](kelo::Button*) {
             engine::RefPtr<BaseDialogLayout> keep(this);
             hide();
@@ -216,9 +234,12 @@ bool ConfirmationDialogLayout::init() {
 
 // ---- NotificationDialogLayout --------------------------------------------------------------
 
-const std::string& NotificationDialogLayout::get_layout_name() const { return Layouts::NOTIFICATION_DIALOG; }
+const std::string& NotificationDialogLayout::get_layout_name() const {
+    return Layouts::NOTIFICATION_DIALOG;
+}
 
-NotificationDialogLayout* NotificationDialogLayout::show(kelo::Common_base_layout* parent, const std::string& text) {
+NotificationDialogLayout* NotificationDialogLayout::show(kelo::Common_base_layout* parent,
+                                                         const std::string& text) {
     if (parent == nullptr) return nullptr;
     NotificationDialogLayout* dialog = t_create<NotificationDialogLayout>::create();
     if (dialog == nullptr) return nullptr;
@@ -233,7 +254,8 @@ bool NotificationDialogLayout::init() {
     content->setRelativeSizeByParent(1.0f, 0.0f);
     content->setRelativePositionByParent(0.5f, 0.5f);
 
-    if (kelo::Text* message = kelo::Text::create(_message, 18, 0.0f, kelo::Text::FONT_BY_LANGUAGE)) {
+    if (kelo::Text* message =
+            kelo::Text::create(_message, 18, 0.0f, kelo::Text::FONT_BY_LANGUAGE)) {
         message->setScale(0.9f);
         message->setRelativePositionByParent(0.5f, 0.0f);
         message->setRelativeSizeByParent(1.0f, 0.0f);
@@ -250,7 +272,9 @@ bool NotificationDialogLayout::init() {
 
 // ---- LoadingDialogLayout -------------------------------------------------------------------
 
-const std::string& LoadingDialogLayout::get_layout_name() const { return Layouts::LOADING_DIALOG; }
+const std::string& LoadingDialogLayout::get_layout_name() const {
+    return Layouts::LOADING_DIALOG;
+}
 
 bool LoadingDialogLayout::init() {
     if (!setup(false, false)) return false;

@@ -91,7 +91,8 @@ class NotificationDialogLayout : public BaseDialogLayout {
 public:
     // A dialog with the message and an OK button, shown on `parent` (transition 0); null when
     // it could not be made or there is no parent.
-    static NotificationDialogLayout* show(kelo::Common_base_layout* parent, const std::string& text);
+    static NotificationDialogLayout* show(kelo::Common_base_layout* parent,
+                                          const std::string& text);
 
     bool init() override;
     const std::string& get_layout_name() const override;

@@ -35,9 +35,13 @@ Layouts::Game_puzzle_function& Layouts::game_puzzle_function() {
     return function;
 }
 
-BaseLayout* Layouts::make_menu() { return menu_factory() ? menu_factory()() : nullptr; }
+BaseLayout* Layouts::make_menu() {
+    return menu_factory() ? menu_factory()() : nullptr;
+}
 
-BaseLayout* Layouts::make_game(int puzzle_id) { return game_factory() ? game_factory()(puzzle_id) : nullptr; }
+BaseLayout* Layouts::make_game(int puzzle_id) {
+    return game_factory() ? game_factory()(puzzle_id) : nullptr;
+}
 
 int Layouts::get_game_puzzle(kelo::Common_base_layout* game) {
     if (game == nullptr || !game_puzzle_function()) return -1;

@@ -20,14 +20,18 @@
 
 namespace {
 
-Preferences* prefs() { return t_singleton<Preferences>::i(); }
+Preferences* prefs() {
+    return t_singleton<Preferences>::i();
+}
 
 float paper_column() {
     const int min = screen::getMin();
     return static_cast<float>(min - 2 * ((min - screen::getPaper()) / 2));
 }
 
-std::string count_text(int solved, int total) { return std::to_string(solved) + "/" + std::to_string(total); }
+std::string count_text(int solved, int total) {
+    return std::to_string(solved) + "/" + std::to_string(total);
+}
 
 void hide_now(engine::Node* node) {
     if (node == nullptr) return;
@@ -37,7 +41,9 @@ void hide_now(engine::Node* node) {
 
 }  // namespace
 
-LevelsLayout::~LevelsLayout() { *_alive = false; }
+LevelsLayout::~LevelsLayout() {
+    *_alive = false;
+}
 
 bool LevelsLayout::init() {
     if (!BaseMenuLayout::init()) return false;
@@ -87,7 +93,8 @@ kelo::Node* LevelsLayout::createPage(const std::shared_ptr<Level>& level) {
 
     if (level->level_id == 0) {
         page->addChild(createMoveButton(true));
-        if (!_levels.empty() && _levels.front()->level_id < 0) page->addChild(createMoveButton(false));
+        if (!_levels.empty() && _levels.front()->level_id < 0)
+            page->addChild(createMoveButton(false));
     }
     return page;
 }
@@ -112,8 +119,8 @@ kelo::Node* LevelsLayout::createHeader(const std::shared_ptr<Level>& level) {
     const bool random = level->level_id == Puzzles::RANDOM_LEVEL;
     bool own_font = localization::isTitlesSupportedByRedIduFont();
     if (random) own_font = own_font && localization::isCurrentSupportedByRedIduFont();
-    if (kelo::Text* name = kelo::Text::create(level->name, 26, 0.0f,
-                                              own_font ? kelo::Text::FONT_GAME : kelo::Text::FONT_SYSTEM)) {
+    if (kelo::Text* name = kelo::Text::create(
+            level->name, 26, 0.0f, own_font ? kelo::Text::FONT_GAME : kelo::Text::FONT_SYSTEM)) {
         name->setRelativePositionByParent(0.5f, 0.5f);
         content->addChild(name);
     }
@@ -149,7 +156,8 @@ kelo::Node* LevelsLayout::createContent(const std::shared_ptr<Level>& level) {
     for (int k = 0; k < buttons; ++k) {
         kelo::Button* button = kelo::Button::create();
         if (button == nullptr) continue;
-        button->setText(std::to_string(k + 1), 50, kelo::Text::FONT_GAME, 1.0f, engine::Size(1.0f, 1.0f));
+        button->setText(std::to_string(k + 1), 50, kelo::Text::FONT_GAME, 1.0f,
+                        engine::Size(1.0f, 1.0f));
         button->setRelativeSize(1.5f, 1.5f);
         button->setMargin(margin, margin, margin, margin);
         button->setOnTouchUpFunction([level_id, k](kelo::Button*) {
@@ -169,7 +177,8 @@ kelo::Node* LevelsLayout::createContent(const std::shared_ptr<Level>& level) {
                 badge->setOpacity(230);
                 badge->setScale(0.75f);
                 badge->setVisible(false);
-                if (kelo::Image* icon = kelo::Image::create(textures::PUZZLE_STATUS_SOLVED.get_frame())) {
+                if (kelo::Image* icon =
+                        kelo::Image::create(textures::PUZZLE_STATUS_SOLVED.get_frame())) {
                     icon->setRelativePositionByParent(0.5f, 0.5f);
                     badge->addChild(icon);
                 }
@@ -222,14 +231,16 @@ kelo::Node* LevelsLayout::createMoveButton(bool next) {
         arrow->setRotation(180.0f);
     }
     arrow->setOnTouchUpFunction([this, next](kelo::Button*) {
-        if (_scroller != nullptr) _scroller->scrollToPage(_scroller->getCurrentPage() + (next ? 1 : -1));
+        if (_scroller != nullptr)
+            _scroller->scrollToPage(_scroller->getCurrentPage() + (next ? 1 : -1));
     });
     return arrow;
 }
 
 void LevelsLayout::onNodeChanged() {
     BaseMenuLayout::onNodeChanged();
-    const float c = std::floor((static_cast<float>(screen::get_width()) - static_cast<float>(screen::getPaper())) * 0.5f);
+    const float c = std::floor(
+        (static_cast<float>(screen::get_width()) - static_cast<float>(screen::getPaper())) * 0.5f);
     for (size_t i = 0; i < _pages.size(); ++i) {
         _pages[i]->setMargin(c, 0.0f, i + 1 == _pages.size() ? c : 0.0f, 0.0f);
     }
@@ -246,7 +257,8 @@ void LevelsLayout::enterLayout() {
     }
     if (auto* menu = dynamic_cast<Menu_paper*>(Layouts::i()->get(Layouts::MENU))) {
         if (kelo::Image* menu_paper = menu->getPaper()) {
-            for (kelo::Image* paper : _papers) paper->setAbsolutePosition(menu_paper->getAbsolutePosition());
+            for (kelo::Image* paper : _papers)
+                paper->setAbsolutePosition(menu_paper->getAbsolutePosition());
         }
     }
     updateData(current);
@@ -261,7 +273,8 @@ void LevelsLayout::exitLayout() {
 }
 
 void LevelsLayout::onBackKeyDown() {
-    if (Common_base_layout* title = Layouts::i()->get(Layouts::STARTUP)) title->showOn(Layouts::MENU, KEEP_HIDDEN);
+    if (Common_base_layout* title = Layouts::i()->get(Layouts::STARTUP))
+        title->showOn(Layouts::MENU, KEEP_HIDDEN);
 }
 
 void LevelsLayout::setVisible(bool visible) {
@@ -269,7 +282,9 @@ void LevelsLayout::setVisible(bool visible) {
     set_menu_paper_visible(!visible);
 }
 
-const std::string& LevelsLayout::get_layout_name() const { return Layouts::LEVELS; }
+const std::string& LevelsLayout::get_layout_name() const {
+    return Layouts::LEVELS;
+}
 
 void LevelsLayout::term() {
     *_alive = false;
@@ -285,7 +300,8 @@ void LevelsLayout::queue(int level_id, int page, kelo::Text* text, kelo::Image* 
     _queued.emplace_back(level_id, page);
     auto work = [level_id, page]() -> std::pair<int, int> {
         Puzzles* puzzles = t_singleton<Puzzles>::i();
-        const std::vector<int> ids = page == HEADER ? puzzles->getIds(level_id) : puzzles->getIds(level_id, page);
+        const std::vector<int> ids =
+            page == HEADER ? puzzles->getIds(level_id) : puzzles->getIds(level_id, page);
         return {static_cast<int>(ids.size()), t_singleton<Saves>::i()->getSolvedCount(ids)};
     };
     std::shared_ptr<bool> alive = _alive;
@@ -301,7 +317,8 @@ void LevelsLayout::queue(int level_id, int page, kelo::Text* text, kelo::Image* 
         text->setRawString(count_text(solved, total));
         text->runAction(kelo::ShowAndFadeIn::create(0.2f));
     };
-    t_singleton<kelo::AsyncTask>::i()->addRequest(kelo::Pair_async_task_request::create(work, ready));
+    t_singleton<kelo::AsyncTask>::i()->addRequest(
+        kelo::Pair_async_task_request::create(work, ready));
 }
 
 void LevelsLayout::updateData(int current_level_id) {
@@ -316,14 +333,17 @@ void LevelsLayout::updateData(int current_level_id) {
 
     std::vector<const Page_entry*> order;
     for (const Page_entry& entry : _entries) order.push_back(&entry);
-    std::stable_sort(order.begin(), order.end(), [current_level_id](const Page_entry* a, const Page_entry* b) {
-        return std::abs(a->level_id - current_level_id) < std::abs(b->level_id - current_level_id);
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [current_level_id](const Page_entry* a, const Page_entry* b) {
+                         return std::abs(a->level_id - current_level_id) <
+                                std::abs(b->level_id - current_level_id);
+                     });
     for (const Page_entry* entry : order) {
         hide_now(entry->badge);
         hide_now(entry->count);
         auto level = levels.find(entry->level_id);
-        const int pages = level != levels.end() && level->second ? level->second->getPagesCount() : 0;
+        const int pages =
+            level != levels.end() && level->second ? level->second->getPagesCount() : 0;
         entry->button->setVisible(entry->page < pages);
         queue(entry->level_id, entry->page, entry->count, entry->badge);
     }

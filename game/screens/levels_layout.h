@@ -24,8 +24,8 @@ public:
     struct Page_entry {
         int level_id = 0;
         int page = 0;
-        kelo::Text* count = nullptr;    // in the button
-        kelo::Image* badge = nullptr;   // in the button
+        kelo::Text* count = nullptr;   // in the button
+        kelo::Image* badge = nullptr;  // in the button
         kelo::Button* button = nullptr;
     };
     // One queued count: the level and the page, or HEADER for the whole level.

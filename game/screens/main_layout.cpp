@@ -28,14 +28,19 @@
 #include "kelo/ui/scale9_sprite.h"
 #include "kelo/ui/toast.h"
 
-const char* const MainLayout::MENU_NOT_BUILT = "main: the menu is not built; the loading screen stays";
+const char* const MainLayout::MENU_NOT_BUILT =
+    "main: the menu is not built; the loading screen stays";
 const char* const MainLayout::RELOAD_KEY = "main_reload";
 
 MainLayout::MainLayout() = default;
 
-MainLayout::~MainLayout() { *_alive = false; }
+MainLayout::~MainLayout() {
+    *_alive = false;
+}
 
-const std::string& MainLayout::get_layout_name() const { return Layouts::MAIN; }
+const std::string& MainLayout::get_layout_name() const {
+    return Layouts::MAIN;
+}
 
 engine::Scene* MainLayout::createScene() {
     engine::Scene* scene = engine::Scene::create();
@@ -61,8 +66,9 @@ bool MainLayout::init() {
     if (!BaseLayout::init()) return false;
     auto* preferences = t_singleton<Preferences>::i();
     if (environment::is_ios() && distribution::is_original()) {
-        distribution::set_app_type(preferences->get_startup_layout_current_page() == 1 ? kelo::app::COLOR
-                                                                                        : kelo::app::ORIGINAL);
+        distribution::set_app_type(preferences->get_startup_layout_current_page() == 1
+                                       ? kelo::app::COLOR
+                                       : kelo::app::ORIGINAL);
     }
     setBackgroundVersion(preferences->get_ui_version());
     if (kelo::Image* shadow = kelo::Image::create(textures::BG_SHADOW.get_sprite())) {
@@ -82,9 +88,11 @@ bool MainLayout::init() {
 
 void MainLayout::setBackgroundVersion(int version) {
     const bool waterfall = version == 1 && distribution::is_original();
-    const kelo::Texture& texture = waterfall ? textures::WATERFALL
-                                             : (distribution::is_color() ? textures::BG_COLOR : textures::BG);
-    if (_background != nullptr && _background->getTexture().get_path() == texture.get_path()) return;
+    const kelo::Texture& texture =
+        waterfall ? textures::WATERFALL
+                  : (distribution::is_color() ? textures::BG_COLOR : textures::BG);
+    if (_background != nullptr && _background->getTexture().get_path() == texture.get_path())
+        return;
 
     kelo::MosaicBackgroundImage* background = nullptr;
     if (waterfall) {
@@ -112,9 +120,10 @@ void MainLayout::setBackgroundVersion(int version) {
     background->runAction(engine::FadeIn::create(consts::ANIMATION_DURATION));
     old->stopAllActions();
     const kelo::Texture old_texture = old->getTexture();
-    old->runAction(engine::Sequence::create(engine::DelayTime::create(consts::ANIMATION_DURATION),
-                                            engine::CallFunc::create([old_texture] { old_texture.unload(); }),
-                                            engine::RemoveSelf::create()));
+    old->runAction(
+        engine::Sequence::create(engine::DelayTime::create(consts::ANIMATION_DURATION),
+                                 engine::CallFunc::create([old_texture] { old_texture.unload(); }),
+                                 engine::RemoveSelf::create()));
 }
 
 void MainLayout::initialization() {
@@ -146,7 +155,8 @@ void MainLayout::showMenu() {
 }
 
 void MainLayout::show_error_dialog(const std::string& text) {
-    engine::Director::getInstance()->getScheduler()->unschedule(RELOAD_KEY, this);  // no rebuild follows
+    engine::Director::getInstance()->getScheduler()->unschedule(RELOAD_KEY,
+                                                                this);  // no rebuild follows
     NotificationDialogLayout* dialog = t_create<NotificationDialogLayout>::create();
     if (dialog != nullptr) {
         dialog->set_message(text);
@@ -186,7 +196,8 @@ void MainLayout::reload() {
     if (menu != nullptr) {
         for (engine::Node* child : menu->getChildren()) {
             auto* page = dynamic_cast<BaseMenuLayout*>(child);
-            if (page != nullptr && page->getPaper() != nullptr) page->getPaper()->setCascadeOpacityEnabled(true);
+            if (page != nullptr && page->getPaper() != nullptr)
+                page->getPaper()->setCascadeOpacityEnabled(true);
         }
     }
     const int mode = game != nullptr ? 2 : (menu != nullptr ? 1 : 0);
@@ -212,7 +223,8 @@ void MainLayout::rebuild(int mode, int puzzle_id) {
     remake_notification();
 
     BaseLayout* next = mode == 2 ? Layouts::make_game(puzzle_id) : nullptr;
-    if (mode == 2 && next == nullptr) logger::addEvent(__PRETTY_FUNCTION__, "puzzle screen not made, menu instead");
+    if (mode == 2 && next == nullptr)
+        logger::addEvent(__PRETTY_FUNCTION__, "puzzle screen not made, menu instead");
     if (next == nullptr) next = Layouts::make_menu();
     if (next != nullptr) {
         next->showOn(this, SIMULTANEOUS);
@@ -234,7 +246,9 @@ void MainLayout::deferReload() {
         this, 0.0f, false, RELOAD_KEY);
 }
 
-void MainLayout::onResume() { t_singleton<Cloud_sync>::i()->sync(); }
+void MainLayout::onResume() {
+    t_singleton<Cloud_sync>::i()->sync();
+}
 
 void MainLayout::onNodeChanged() {
     BaseLayout::onNodeChanged();

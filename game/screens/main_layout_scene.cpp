@@ -6,6 +6,7 @@
 
 namespace {
 
-[[maybe_unused]] const bool g_root_installed = (AppDelegate::set_root_scene_factory(&MainLayout::createScene), true);
+[[maybe_unused]] const bool g_root_installed =
+    (AppDelegate::set_root_scene_factory(&MainLayout::createScene), true);
 
 }  // namespace

@@ -85,7 +85,9 @@ bool MenuLayout::init() {
     return true;
 }
 
-const std::string& MenuLayout::get_layout_name() const { return Layouts::MENU; }
+const std::string& MenuLayout::get_layout_name() const {
+    return Layouts::MENU;
+}
 
 void MenuLayout::set_paper_visible(bool visible) {
     if (_paper != nullptr) _paper->setVisible(visible);

@@ -12,7 +12,9 @@
 
 namespace {
 
-float border() { return static_cast<float>(screen::getBorder()); }
+float border() {
+    return static_cast<float>(screen::getBorder());
+}
 
 }  // namespace
 
@@ -35,8 +37,9 @@ bool GenerateNewPuzzleDialogLayout::init() {
     content->setRelativeSizeByParent(1.0f, 0.0f);
     content->setRelativePositionByParent(0.5f, 0.5f);
 
-    if (kelo::Text* question = kelo::Text::create("Are you sure you want to generate a new random puzzle?", 18, 0.0f,
-                                                  kelo::Text::FONT_BY_LANGUAGE)) {
+    if (kelo::Text* question =
+            kelo::Text::create("Are you sure you want to generate a new random puzzle?", 18, 0.0f,
+                               kelo::Text::FONT_BY_LANGUAGE)) {
         question->setRelativePositionByParent(0.5f, 0.0f);
         question->setRelativeSizeByParent(0.9f, 0.0f);
         question->setMargin(0.0f, border(), 0.0f, border());
@@ -88,7 +91,8 @@ bool GenerateNewPuzzleDialogLayout::init() {
 
     _cancel_button = make_base_button();
     if (_cancel_button != nullptr) {
-        _cancel_button->setText("Cancel", 18, kelo::Text::FONT_BY_LANGUAGE, 0.96f, engine::Size::ZERO);
+        _cancel_button->setText("Cancel", 18, kelo::Text::FONT_BY_LANGUAGE, 0.96f,
+                                engine::Size::ZERO);
         _cancel_button->setWeight(0.5f);
         _cancel_button->setMargin(2.0f * border(), 0.0f, half, 0.0f);
         _cancel_button->setOnTouchUpFunction([this](kelo::Button*) {

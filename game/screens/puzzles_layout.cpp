@@ -10,8 +10,8 @@
 #include "game/data/textures.h"
 #include "game/screens/dialogs.h"
 #include "game/screens/layouts.h"
-#include "game/screens/thumbnails.h"
 #include "game/screens/menu_layout.h"
+#include "game/screens/thumbnails.h"
 #include "kelo/core/base/logger.h"
 #include "kelo/core/base/singleton.h"
 #include "kelo/core/localization.h"
@@ -26,7 +26,9 @@ const std::string PuzzlesLayout::STATUS = "status";
 
 namespace {
 
-Preferences* prefs() { return t_singleton<Preferences>::i(); }
+Preferences* prefs() {
+    return t_singleton<Preferences>::i();
+}
 
 float paper_column() {
     const int min = screen::getMin();
@@ -39,8 +41,9 @@ std::vector<int> PuzzlesLayout::request_order(int count, int current) {
     std::vector<int> order(static_cast<size_t>(std::max(count, 0)));
     std::iota(order.begin(), order.end(), 0);
     if (current != -1) {
-        std::stable_sort(order.begin(), order.end(),
-                         [current](int a, int b) { return std::abs(a - current) < std::abs(b - current); });
+        std::stable_sort(order.begin(), order.end(), [current](int a, int b) {
+            return std::abs(a - current) < std::abs(b - current);
+        });
     }
     return order;
 }
@@ -92,7 +95,8 @@ kelo::Node* PuzzlesLayout::createHeader() {
     _header_stretch = kelo::StretchLayout::create();
     _header_stretch->setRelativeSizeByParent(1.0f, 0.0f);
 
-    _title_font = localization::isTitlesSupportedByRedIduFont() ? kelo::Text::FONT_GAME : kelo::Text::FONT_SYSTEM;
+    _title_font = localization::isTitlesSupportedByRedIduFont() ? kelo::Text::FONT_GAME
+                                                                : kelo::Text::FONT_SYSTEM;
     _title = kelo::Text::create("", 26, 0.0f, _title_font);
     if (_title != nullptr) {
         _title->setRelativePositionByParent(0.5f, 0.5f);
@@ -121,8 +125,9 @@ void PuzzlesLayout::enterLayout() {
 
 void PuzzlesLayout::updateData() {
     const bool random = _level_id == Puzzles::RANDOM_LEVEL;
-    kelo::Text::FontType font =
-        localization::isTitlesSupportedByRedIduFont() ? kelo::Text::FONT_GAME : kelo::Text::FONT_SYSTEM;
+    kelo::Text::FontType font = localization::isTitlesSupportedByRedIduFont()
+                                    ? kelo::Text::FONT_GAME
+                                    : kelo::Text::FONT_SYSTEM;
     if (random && !localization::isCurrentSupportedByRedIduFont()) font = kelo::Text::FONT_SYSTEM;
 
     _level = t_singleton<Levels>::i()->get(_level_id);
@@ -140,7 +145,8 @@ void PuzzlesLayout::updateData() {
     }
 
     if (_level_text != nullptr) {
-        _level_text->setRawString("#" + std::to_string(_level_id + 1) + "." + std::to_string(_page + 1));
+        _level_text->setRawString("#" + std::to_string(_level_id + 1) + "." +
+                                  std::to_string(_page + 1));
         _level_text->setVisible(!random);
     }
     if (_count_text != nullptr) {
@@ -181,8 +187,9 @@ void PuzzlesLayout::createPreviews() {
     _puzzles.clear();
 
     const float d = static_cast<float>(screen::getBorder());
-    const float e = (static_cast<float>(screen::getPaper()) - d * static_cast<float>(_columns + 2)) /
-                    static_cast<float>(_columns);
+    const float e =
+        (static_cast<float>(screen::getPaper()) - d * static_cast<float>(_columns + 2)) /
+        static_cast<float>(_columns);
     for (size_t i = 0; i < puzzles.size(); ++i) {
         const std::shared_ptr<Puzzle>& puzzle = puzzles[i];
         if (puzzle == nullptr) continue;
@@ -196,8 +203,8 @@ void PuzzlesLayout::createPreviews() {
     requestPreviews(puzzles, _saves, _current_index, static_cast<int>(e - d));
 }
 
-kelo::Node* PuzzlesLayout::create_preview(int index, const std::shared_ptr<Puzzle>& puzzle, float size,
-                                          float spacing) {
+kelo::Node* PuzzlesLayout::create_preview(int index, const std::shared_ptr<Puzzle>& puzzle,
+                                          float size, float spacing) {
     kelo::LinearLayout* cell = kelo::LinearLayout::create(kelo::LinearLayout::VERTICAL);
     const float half = spacing / 2.0f;
     cell->setMargin(half, half, half, half);
@@ -228,8 +235,8 @@ kelo::Node* PuzzlesLayout::create_preview(int index, const std::shared_ptr<Puzzl
 }
 
 void PuzzlesLayout::requestPreviews(const std::vector<std::shared_ptr<Puzzle>>& puzzles,
-                                    const std::map<int, std::shared_ptr<Save>>& saves, int current_index,
-                                    int size) {
+                                    const std::map<int, std::shared_ptr<Save>>& saves,
+                                    int current_index, int size) {
     _requested.clear();
     for (int position : request_order(static_cast<int>(puzzles.size()), current_index)) {
         const std::shared_ptr<Puzzle>& puzzle = puzzles[static_cast<size_t>(position)];
@@ -241,11 +248,13 @@ void PuzzlesLayout::requestPreviews(const std::vector<std::shared_ptr<Puzzle>>& 
         if (save != saves.end() && save->second != nullptr) {
             cells = save->second->solved ? puzzle->get_solved_data() : save->second->getData();
         }
-        kelo::PuzzlePreview preview(cells, puzzle->width, puzzle->height, puzzle->get_colors(), size, 0.08f);
+        kelo::PuzzlePreview preview(cells, puzzle->width, puzzle->height, puzzle->get_colors(),
+                                    size, 0.08f);
         kelo::AsyncImage* image = kelo::AsyncImage::create(preview);
         if (image == nullptr) continue;
         image->setRemoveTextureOnExit(true);
-        image->setOnTextureChangedListener([this](kelo::AsyncSprite* sprite) { onPreviewLoad(sprite); });
+        image->setOnTextureChangedListener(
+            [this](kelo::AsyncSprite* sprite) { onPreviewLoad(sprite); });
         image->setRelativePositionByParent(0.5f, 0.5f);
         image->setTag(size);
         button->second->addChild(image);
@@ -253,7 +262,9 @@ void PuzzlesLayout::requestPreviews(const std::vector<std::shared_ptr<Puzzle>>& 
     }
 }
 
-void PuzzlesLayout::onPreviewLoad(kelo::AsyncSprite* sprite) { show_loaded_thumbnail(sprite, BACK, STATUS); }
+void PuzzlesLayout::onPreviewLoad(kelo::AsyncSprite* sprite) {
+    show_loaded_thumbnail(sprite, BACK, STATUS);
+}
 
 void PuzzlesLayout::update_statuses() {
     for (const auto& [id, button] : _buttons) {
@@ -266,7 +277,8 @@ void PuzzlesLayout::update_statuses() {
         auto puzzle = _puzzles.find(id);
         if (save != _saves.end() && save->second != nullptr && save->second->solved) {
             icon = &textures::PUZZLE_STATUS_SOLVED;
-        } else if (puzzle != _puzzles.end() && puzzle->second != nullptr && puzzle->second->irregular) {
+        } else if (puzzle != _puzzles.end() && puzzle->second != nullptr &&
+                   puzzle->second->irregular) {
             icon = &textures::PUZZLE_STATUS_IRREGULAR;
         }
         if (icon == nullptr) continue;
@@ -277,7 +289,8 @@ void PuzzlesLayout::update_statuses() {
         badge->setLocalZOrder(1);
         const float badge_width = badge->getContentSize().width;
         // The grid may not be laid out yet: the button's width is its size rule's.
-        const float button_width = std::max(button->getContentSize().width, button->get_absolute_size().width);
+        const float button_width =
+            std::max(button->getContentSize().width, button->get_absolute_size().width);
         if (badge_width > 0.0f) badge->setScale(0.3f * button_width / badge_width);
         kelo::Node* back = button->get_child(BACK);
         badge->setVisible(back != nullptr && back->isVisible());
@@ -300,11 +313,13 @@ void PuzzlesLayout::setPositionByCurrentPreview() {
     const engine::Size size = cell->getContentSize();
     const engine::Vec2 bottom_left = cell->convertToWorldSpace(engine::Vec2(0.0f, 0.0f));
     const engine::Vec2 top_right = cell->convertToWorldSpace(engine::Vec2(size.width, size.height));
-    const engine::Rect view(0.0f, 0.0f, static_cast<float>(screen::get_width()), static_cast<float>(screen::get_height()));
+    const engine::Rect view(0.0f, 0.0f, static_cast<float>(screen::get_width()),
+                            static_cast<float>(screen::get_height()));
     if (view.containsPoint(bottom_left) && view.containsPoint(top_right)) return;
     // Brings the cell's top half a cell (and its margin) below the view's top: the offset grows
     // as the content moves up.
-    const float view_top = _scroller->convertToWorldSpace(engine::Vec2(0.0f, _scroller->getContentSize().height)).y;
+    const float view_top =
+        _scroller->convertToWorldSpace(engine::Vec2(0.0f, _scroller->getContentSize().height)).y;
     const float up = (view_top - cell->getMargin().top - size.height / 2.0f) - top_right.y;
     const engine::Vec2 offset = _scroller->getContainerPosition();
     _scroller->setContainerPosition(engine::Vec2(offset.x, offset.y + up));
@@ -325,7 +340,8 @@ void PuzzlesLayout::openPuzzle(int puzzle_id) {
         set_paper_cascade_opacity_enabled(true);
         BaseLayout* game = Layouts::make_game(puzzle_id);
         if (game == nullptr) {
-            logger::addEvent(__PRETTY_FUNCTION__, "no puzzle screen for " + std::to_string(puzzle_id));
+            logger::addEvent(__PRETTY_FUNCTION__,
+                             "no puzzle screen for " + std::to_string(puzzle_id));
             return;
         }
         game->showOn(Layouts::MAIN, THROUGH_LOADING);
@@ -366,7 +382,8 @@ void PuzzlesLayout::openPuzzle(int puzzle_id) {
 void PuzzlesLayout::onBackKeyDown() {
     set_paper_cascade_opacity_enabled(false);
     prefs()->set_levels_layout_current_id(_level_id);
-    if (Common_base_layout* levels = Layouts::i()->get(Layouts::LEVELS)) levels->showOn(Layouts::MENU, KEEP_HIDDEN);
+    if (Common_base_layout* levels = Layouts::i()->get(Layouts::LEVELS))
+        levels->showOn(Layouts::MENU, KEEP_HIDDEN);
 }
 
 void PuzzlesLayout::onExitComplete() {
@@ -391,4 +408,6 @@ void PuzzlesLayout::setVisible(bool visible) {
     set_menu_paper_visible(!visible);
 }
 
-const std::string& PuzzlesLayout::get_layout_name() const { return Layouts::PUZZLES; }
+const std::string& PuzzlesLayout::get_layout_name() const {
+    return Layouts::PUZZLES;
+}

@@ -51,10 +51,12 @@ public:
     void openPuzzle(int puzzle_id);
 
     kelo::Node* createHeader();
-    kelo::Node* create_preview(int index, const std::shared_ptr<Puzzle>& puzzle, float size, float spacing);
+    kelo::Node* create_preview(int index, const std::shared_ptr<Puzzle>& puzzle, float size,
+                               float spacing);
     void createPreviews();
     void requestPreviews(const std::vector<std::shared_ptr<Puzzle>>& puzzles,
-                         const std::map<int, std::shared_ptr<Save>>& saves, int current_index, int size);
+                         const std::map<int, std::shared_ptr<Save>>& saves, int current_index,
+                         int size);
     void showPreviews();
     void update_statuses();
     void onPreviewLoad(kelo::AsyncSprite* sprite);

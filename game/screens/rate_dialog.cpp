@@ -13,7 +13,9 @@
 
 namespace {
 
-kelo::common_preferences* prefs() { return t_singleton<kelo::common_preferences>::i(); }
+kelo::common_preferences* prefs() {
+    return t_singleton<kelo::common_preferences>::i();
+}
 
 const bool rate_check_installed = [] {
     RateDialogLayout::install();
@@ -23,7 +25,9 @@ const bool rate_check_installed = [] {
 }  // namespace
 
 void RateDialogLayout::install() {
-    auto check = [](BaseLayout* layout, Transition transition) { return checkAndShow(layout, transition); };
+    auto check = [](BaseLayout* layout, Transition transition) {
+        return checkAndShow(layout, transition);
+    };
     BaseMenuLayout::set_rate_check(check);
     StartupLayout::set_rate_check(check);
 }
@@ -42,7 +46,9 @@ bool RateDialogLayout::checkAndShow(kelo::Common_base_layout* parent, Transition
     return true;
 }
 
-const std::string& RateDialogLayout::get_layout_name() const { return Layouts::RATE_DIALOG; }
+const std::string& RateDialogLayout::get_layout_name() const {
+    return Layouts::RATE_DIALOG;
+}
 
 bool RateDialogLayout::init() {
     if (!setup(false, false)) return false;
@@ -53,7 +59,8 @@ bool RateDialogLayout::init() {
     kelo::LinearLayout* content = kelo::LinearLayout::create(kelo::LinearLayout::VERTICAL);
     content->setRelativeSizeByParent(1.0f, 0.0f);
     content->setRelativePositionByParent(0.5f, 0.5f);
-    if (kelo::Text* text = kelo::Text::create("Rate text", 18, 0.0f, kelo::Text::FONT_BY_LANGUAGE)) {
+    if (kelo::Text* text =
+            kelo::Text::create("Rate text", 18, 0.0f, kelo::Text::FONT_BY_LANGUAGE)) {
         text->setRelativePositionByParent(0.5f, 0.0f);
         text->setRelativeSizeByParent(0.9f, 0.0f);
         text->setMargin(0.0f, border, 0.0f, border);
@@ -95,7 +102,8 @@ bool RateDialogLayout::init() {
     }
     _cancel_button = make_base_button();
     if (_cancel_button != nullptr) {
-        _cancel_button->setText("Cancel", 18, kelo::Text::FONT_BY_LANGUAGE, 0.8f, engine::Size::ZERO);
+        _cancel_button->setText("Cancel", 18, kelo::Text::FONT_BY_LANGUAGE, 0.8f,
+                                engine::Size::ZERO);
         _cancel_button->setWeight(0.5f);
         _cancel_button->setRelativePositionByParent(0.0f, 0.5f);
         _cancel_button->setMargin(half, 0.0f, 2.0f * border, 0.0f);

@@ -15,7 +15,9 @@
 const std::string SaveLoadDialogLayout::BACK = "back";
 const std::string SaveLoadDialogLayout::STATUS = "status";
 
-const std::string& SaveLoadDialogLayout::get_layout_name() const { return Layouts::SAVE_LOAD_DIALOG; }
+const std::string& SaveLoadDialogLayout::get_layout_name() const {
+    return Layouts::SAVE_LOAD_DIALOG;
+}
 
 bool SaveLoadDialogLayout::init() {
     if (!init_with_close_button()) return false;
@@ -23,7 +25,8 @@ bool SaveLoadDialogLayout::init() {
     Saves* saves = t_singleton<Saves>::i();
     Saves::SaveList slots = saves->get(_puzzle_id, false);
     if (slots.size() < SLOTS) {
-        for (size_t i = slots.size(); i < SLOTS; ++i) Save::create(_puzzle_id, "", false, false, "", false);
+        for (size_t i = slots.size(); i < SLOTS; ++i)
+            Save::create(_puzzle_id, "", false, false, "", false);
         slots = saves->get(_puzzle_id, false);
     }
     _saves = slots;
@@ -72,10 +75,12 @@ kelo::Button* SaveLoadDialogLayout::createPreview(int j, const std::shared_ptr<S
     std::shared_ptr<Puzzle> puzzle = t_singleton<Puzzles>::i()->get(_puzzle_id);
     if (puzzle != nullptr) {
         const int size = static_cast<int>(d - b);
-        kelo::PuzzlePreview preview(cells, puzzle->width, puzzle->height, puzzle->get_colors(), size, 0.08f);
+        kelo::PuzzlePreview preview(cells, puzzle->width, puzzle->height, puzzle->get_colors(),
+                                    size, 0.08f);
         if (kelo::AsyncImage* image = kelo::AsyncImage::create(preview)) {
             image->setRemoveTextureOnExit(true);
-            image->setOnTextureChangedListener([this](kelo::AsyncSprite* sprite) { onPreviewLoad(sprite); });
+            image->setOnTextureChangedListener(
+                [this](kelo::AsyncSprite* sprite) { onPreviewLoad(sprite); });
             image->setRelativePositionByParent(0.5f, 0.5f);
             image->setTag(size);
             button->addChild(image);
@@ -88,7 +93,8 @@ kelo::Button* SaveLoadDialogLayout::createPreview(int j, const std::shared_ptr<S
         const float width = badge->getContentSize().width;
         if (width > 0.0f) badge->setScale(0.3f * d / width);
         badge->setVisible(false);
-        const kelo::Frame& mark_frame = _save_mode ? textures::PUZZLE_STATUS_SAVE : textures::PUZZLE_STATUS_LOAD;
+        const kelo::Frame& mark_frame =
+            _save_mode ? textures::PUZZLE_STATUS_SAVE : textures::PUZZLE_STATUS_LOAD;
         if (kelo::Image* mark = kelo::Image::create(mark_frame.get_frame())) {
             mark->setRelativePositionByParent(0.5f, 0.5f);
             badge->addChild(mark);
@@ -98,4 +104,6 @@ kelo::Button* SaveLoadDialogLayout::createPreview(int j, const std::shared_ptr<S
     return button;
 }
 
-void SaveLoadDialogLayout::onPreviewLoad(kelo::AsyncSprite* sprite) { show_loaded_thumbnail(sprite, BACK, STATUS); }
+void SaveLoadDialogLayout::onPreviewLoad(kelo::AsyncSprite* sprite) {
+    show_loaded_thumbnail(sprite, BACK, STATUS);
+}

@@ -24,16 +24,22 @@ namespace {
 
 // The title page's gear opens the main settings page.
 const bool settings_factory_installed = [] {
-    StartupLayout::set_settings_factory([]() -> BaseLayout* { return t_create<SettingsLayout>::create(); });
+    StartupLayout::set_settings_factory(
+        []() -> BaseLayout* { return t_create<SettingsLayout>::create(); });
     return true;
 }();
 
-Preferences* prefs() { return t_singleton<Preferences>::i(); }
-kelo::common_preferences* common() { return t_singleton<kelo::common_preferences>::i(); }
+Preferences* prefs() {
+    return t_singleton<Preferences>::i();
+}
+kelo::common_preferences* common() {
+    return t_singleton<kelo::common_preferences>::i();
+}
 
 template <class T>
 void show_on_menu() {
-    if (T* page = t_create<T>::create()) page->showOn(Layouts::MENU, kelo::Common_base_layout::SEQUENTIAL);
+    if (T* page = t_create<T>::create())
+        page->showOn(Layouts::MENU, kelo::Common_base_layout::SEQUENTIAL);
 }
 
 void replace_first(std::string& text, const std::string& from, const std::string& to) {
@@ -102,8 +108,10 @@ kelo::Node* SettingsLayout::createContent() {
     kelo::LinearLayout* column = make_column();
     const auto font = kelo::Text::FONT_BY_LANGUAGE;
     add_item(column, "Sync", "Sync", font, [](kelo::Button*) { show_on_menu<SyncLayout>(); });
-    add_item(column, "Game", "Game", font, [](kelo::Button*) { show_on_menu<SettingsGameLayout>(); });
-    add_item(column, "Language", "Language", font, [](kelo::Button*) { show_on_menu<SettingsLanguageLayout>(); });
+    add_item(column, "Game", "Game", font,
+             [](kelo::Button*) { show_on_menu<SettingsGameLayout>(); });
+    add_item(column, "Language", "Language", font,
+             [](kelo::Button*) { show_on_menu<SettingsLanguageLayout>(); });
     add_item(column, "About", "About", font, [this](kelo::Button*) { about(); });
     return column;
 }
@@ -115,9 +123,13 @@ void SettingsLayout::about() {
     }
 }
 
-void SettingsLayout::onBackKeyDown() { show_on_menu<StartupLayout>(); }
+void SettingsLayout::onBackKeyDown() {
+    show_on_menu<StartupLayout>();
+}
 
-const std::string& SettingsLayout::get_layout_name() const { return Layouts::SETTINGS; }
+const std::string& SettingsLayout::get_layout_name() const {
+    return Layouts::SETTINGS;
+}
 
 // ---- SettingsGameLayout --------------------------------------------------------------------
 
@@ -143,7 +155,8 @@ bool SettingsGameLayout::init() {
     return true;
 }
 
-kelo::Button* SettingsGameLayout::createButton(const std::string& text, kelo::Text::FontType font_type) {
+kelo::Button* SettingsGameLayout::createButton(const std::string& text,
+                                               kelo::Text::FontType font_type) {
     kelo::Button* button = BaseSettingsLayout::createButton(text, font_type);
     if (button != nullptr) button->setRelativeSize(0.0f, 1.2f);
     return button;
@@ -162,16 +175,17 @@ kelo::Node* SettingsGameLayout::createContent() {
         }
     });
 
-    kelo::Button* doubling = add_item(column, "Doubling numbers", "Doubling numbers", font, [](kelo::Button* b) {
-        const bool on = !prefs()->isDoublingEnabled();
-        prefs()->setDoublingEnabled(on);
-        set_switch_look(b, on, true);
-    });
+    kelo::Button* doubling =
+        add_item(column, "Doubling numbers", "Doubling numbers", font, [](kelo::Button* b) {
+            const bool on = !prefs()->isDoublingEnabled();
+            prefs()->setDoublingEnabled(on);
+            set_switch_look(b, on, true);
+        });
     set_switch_look(doubling, prefs()->isDoublingEnabled(), false);
 
     if (environment::is_android()) {
-        kelo::Button* zoom = add_item(column, "Zoom by volume buttons", "Zoom by volume buttons", font,
-                                      [](kelo::Button* b) {
+        kelo::Button* zoom = add_item(column, "Zoom by volume buttons", "Zoom by volume buttons",
+                                      font, [](kelo::Button* b) {
                                           const bool on = !prefs()->isZoomByVolumeButtons();
                                           prefs()->setZoomByVolumeButtons(on);
                                           set_switch_look(b, on, true);
@@ -180,17 +194,19 @@ kelo::Node* SettingsGameLayout::createContent() {
     }
 
     if (native::hasVibrator()) {
-        kelo::Button* vibration = add_item(column, "Vibration", "Vibration", font, [](kelo::Button* b) {
-            const bool on = !common()->isVibrateEnabled();
-            common()->setVibrateEnabled(on);
-            set_switch_look(b, on, true);
-        });
+        kelo::Button* vibration =
+            add_item(column, "Vibration", "Vibration", font, [](kelo::Button* b) {
+                const bool on = !common()->isVibrateEnabled();
+                common()->setVibrateEnabled(on);
+                set_switch_look(b, on, true);
+            });
         set_switch_look(vibration, common()->isVibrateEnabled(), false);
     }
 
     const bool hints = common()->isHintsEnabled();
     kelo::Button* hint_item = add_item(
-        column, "Hints", hints_label(hints, common()->isHintConfirmationDialogEnabled()), font, [](kelo::Button* b) {
+        column, "Hints", hints_label(hints, common()->isHintConfirmationDialogEnabled()), font,
+        [](kelo::Button* b) {
             // off -> on -> on with confirmation -> off
             const bool was_on = common()->isHintsEnabled();
             const bool confirmation = was_on && !common()->isHintConfirmationDialogEnabled();
@@ -202,26 +218,37 @@ kelo::Node* SettingsGameLayout::createContent() {
         });
     set_switch_look(hint_item, hints, false);
 
-    kelo::Button* irregular = add_item(column, "Irregular puzzles", "Irregular puzzles", font, [](kelo::Button* b) {
-        const bool on = !prefs()->isIrregularEnabled();
-        prefs()->setIrregularEnabled(on);
-        set_switch_look(b, on, true);
-    });
+    kelo::Button* irregular =
+        add_item(column, "Irregular puzzles", "Irregular puzzles", font, [](kelo::Button* b) {
+            const bool on = !prefs()->isIrregularEnabled();
+            prefs()->setIrregularEnabled(on);
+            set_switch_look(b, on, true);
+        });
     set_switch_look(irregular, prefs()->isIrregularEnabled(), false);
     return column;
 }
 
-void SettingsGameLayout::onBackKeyDown() { show_on_menu<SettingsLayout>(); }
+void SettingsGameLayout::onBackKeyDown() {
+    show_on_menu<SettingsLayout>();
+}
 
-const std::string& SettingsGameLayout::get_layout_name() const { return Layouts::SETTINGS_GAME; }
+const std::string& SettingsGameLayout::get_layout_name() const {
+    return Layouts::SETTINGS_GAME;
+}
 
 // ---- SettingsExpLayout ---------------------------------------------------------------------
 
-int SettingsExpLayout::next_power_economy(int version) { return version >= 2 || version < 0 ? 0 : version + 1; }
+int SettingsExpLayout::next_power_economy(int version) {
+    return version >= 2 || version < 0 ? 0 : version + 1;
+}
 
-int SettingsExpLayout::next_tutorial_version(int version) { return version >= 2 || version < 0 ? 0 : version + 1; }
+int SettingsExpLayout::next_tutorial_version(int version) {
+    return version >= 2 || version < 0 ? 0 : version + 1;
+}
 
-int SettingsExpLayout::next_touch_response(int rate) { return rate >= 3 || rate < 0 ? 0 : rate + 1; }
+int SettingsExpLayout::next_touch_response(int rate) {
+    return rate >= 3 || rate < 0 ? 0 : rate + 1;
+}
 
 std::string SettingsExpLayout::power_economy_label(int version) {
     if (version == 0) return localization::getString("Power economy");
@@ -236,7 +263,8 @@ std::string SettingsExpLayout::touch_response_label(int rate) {
     return localization::getString("Touch response x") + std::to_string(rate + 1);
 }
 
-kelo::Button* SettingsExpLayout::createButton(const std::string& text, kelo::Text::FontType font_type) {
+kelo::Button* SettingsExpLayout::createButton(const std::string& text,
+                                              kelo::Text::FontType font_type) {
     (void)font_type;
     kelo::Button* button = BaseSettingsLayout::createButton(text, kelo::Text::FONT_GAME);
     if (button != nullptr) button->setRelativeSize(0.0f, 1.2f);
@@ -267,11 +295,12 @@ kelo::Node* SettingsExpLayout::createContent() {
     }
 
     if (environment::is_android()) {
-        kelo::Button* back = add_item(column, "Back button", "Back button", font, [](kelo::Button* b) {
-            const bool on = !prefs()->isBackButtonEnabled();
-            prefs()->setBackButtonEnabled(on);
-            set_switch_look(b, on, true);
-        });
+        kelo::Button* back =
+            add_item(column, "Back button", "Back button", font, [](kelo::Button* b) {
+                const bool on = !prefs()->isBackButtonEnabled();
+                prefs()->setBackButtonEnabled(on);
+                set_switch_look(b, on, true);
+            });
         set_switch_look(back, prefs()->isBackButtonEnabled(), false);
     }
 
@@ -283,12 +312,13 @@ kelo::Node* SettingsExpLayout::createContent() {
     set_raw_label(touch, touch_response_label(common()->get_touch_response_rate()));
     set_switch_look(touch, true, false);
 
-    kelo::Button* backup = add_item(column, "Auto Backup", "Auto Backup", font, [](kelo::Button* b) {
-        const bool on = !common()->is_cloud_sync_enabled();
-        common()->set_cloud_sync_enabled(on);
-        t_singleton<Cloud_sync>::i()->set_enabled(on);
-        set_switch_look(b, on, true);
-    });
+    kelo::Button* backup =
+        add_item(column, "Auto Backup", "Auto Backup", font, [](kelo::Button* b) {
+            const bool on = !common()->is_cloud_sync_enabled();
+            common()->set_cloud_sync_enabled(on);
+            t_singleton<Cloud_sync>::i()->set_enabled(on);
+            set_switch_look(b, on, true);
+        });
     set_switch_look(backup, common()->is_cloud_sync_enabled(), false);
 
     add_item(column, "Restore a Backup", "Restore a Backup", font,
@@ -301,18 +331,24 @@ kelo::Node* SettingsExpLayout::createContent() {
     return column;
 }
 
-void SettingsExpLayout::onBackKeyDown() { show_on_menu<SettingsGameLayout>(); }
+void SettingsExpLayout::onBackKeyDown() {
+    show_on_menu<SettingsGameLayout>();
+}
 
-const std::string& SettingsExpLayout::get_layout_name() const { return Layouts::SETTINGS_EXP; }
+const std::string& SettingsExpLayout::get_layout_name() const {
+    return Layouts::SETTINGS_EXP;
+}
 
 // ---- SettingsLanguageLayout ----------------------------------------------------------------
 
 kelo::Node* SettingsLanguageLayout::createContent() {
     kelo::LinearLayout* column = make_column();
     for (const std::string& code : localization::getLanguages()) {
-        const auto font = localization::isLanguageSupportedByRedIduFont(code) ? kelo::Text::FONT_GAME
-                                                                               : kelo::Text::FONT_SYSTEM;
-        add_item(column, code, "Language " + code, font, [this, code](kelo::Button*) { choose(code); });
+        const auto font = localization::isLanguageSupportedByRedIduFont(code)
+                              ? kelo::Text::FONT_GAME
+                              : kelo::Text::FONT_SYSTEM;
+        add_item(column, code, "Language " + code, font,
+                 [this, code](kelo::Button*) { choose(code); });
     }
     return column;
 }
@@ -320,11 +356,16 @@ kelo::Node* SettingsLanguageLayout::createContent() {
 void SettingsLanguageLayout::choose(const std::string& code) {
     common()->setLanguage(code == localization::getEnvironmentLanguage() ? std::string() : code);
     localization::reset();
-    if (auto* root = dynamic_cast<MainLayout*>(Layouts::i()->get(Layouts::MAIN))) root->remake_notification();
+    if (auto* root = dynamic_cast<MainLayout*>(Layouts::i()->get(Layouts::MAIN)))
+        root->remake_notification();
     if (_paper != nullptr) _paper->setCascadeOpacityEnabled(true);
     if (BaseLayout* menu = Layouts::make_menu()) menu->showOn(Layouts::MAIN, THROUGH_LOADING);
 }
 
-void SettingsLanguageLayout::onBackKeyDown() { show_on_menu<SettingsLayout>(); }
+void SettingsLanguageLayout::onBackKeyDown() {
+    show_on_menu<SettingsLayout>();
+}
 
-const std::string& SettingsLanguageLayout::get_layout_name() const { return Layouts::SETTINGS_LANGUAGE; }
+const std::string& SettingsLanguageLayout::get_layout_name() const {
+    return Layouts::SETTINGS_LANGUAGE;
+}

@@ -32,8 +32,9 @@ protected:
     // A vertical full-width column for the items.
     kelo::LinearLayout* make_column();
     // A new item button in the column under `id`, running `effect` on a tap.
-    kelo::Button* add_item(kelo::LinearLayout* column, const std::string& id, const std::string& label,
-                           kelo::Text::FontType font_type, std::function<void(kelo::Button*)> effect);
+    kelo::Button* add_item(kelo::LinearLayout* column, const std::string& id,
+                           const std::string& label, kelo::Text::FontType font_type,
+                           std::function<void(kelo::Button*)> effect);
 
 private:
     std::vector<std::pair<std::string, kelo::Button*>> _items;
@@ -55,9 +56,12 @@ public:
 
 class SettingsGameLayout : public SettingsPageLayout {
 public:
-    // The maker of the controls dialog (installed by that dialog); a new autoreleased dialog or null.
+    // The maker of the controls dialog (installed by that dialog); a new autoreleased dialog or
+    // null.
     using Controls_factory = std::function<BaseLayout*()>;
-    static void set_controls_dialog_factory(Controls_factory factory) { controls_factory() = std::move(factory); }
+    static void set_controls_dialog_factory(Controls_factory factory) {
+        controls_factory() = std::move(factory);
+    }
 
     // "Hints with confirmation" when both hint settings are on, else "Hints".
     static std::string hints_label(bool hints, bool confirmation);
@@ -79,9 +83,9 @@ private:
 class SettingsExpLayout : public SettingsPageLayout {
 public:
     // The next value of each cycle.
-    static int next_power_economy(int version);   // 0 -> 1 -> 2 -> 0, 2 or more -> 0
+    static int next_power_economy(int version);     // 0 -> 1 -> 2 -> 0, 2 or more -> 0
     static int next_tutorial_version(int version);  // 0 -> 1 -> 2 -> 0
-    static int next_touch_response(int rate);     // 0 -> 1 -> 2 -> 3 -> 0, 3 or more -> 0
+    static int next_touch_response(int rate);       // 0 -> 1 -> 2 -> 3 -> 0, 3 or more -> 0
     // Localized prefixes followed by the number.
     static std::string power_economy_label(int version);
     static std::string tutorial_label(int version);

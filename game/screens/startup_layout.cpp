@@ -32,7 +32,9 @@ namespace {
 
 constexpr uint8_t MUSIC_OFF_OPACITY = 160;
 
-Preferences* prefs() { return t_singleton<Preferences>::i(); }
+Preferences* prefs() {
+    return t_singleton<Preferences>::i();
+}
 
 // The width of the paper column: the shorter side less the side margins around the paper.
 float paper_column() {
@@ -123,8 +125,8 @@ kelo::Node* StartupLayout::make_page(kelo::app::Type type) {
         page->addChild(logo);
         // Below the status bar, whatever the page's size.
         auto below_status_bar = [logo](kelo::Node*, kelo::Node*) {
-            logo->setAbsolutePosition(
-                0.0f, -(static_cast<float>(screen::getBorder()) + 0.6f * screen::get_edge_insets().top));
+            logo->setAbsolutePosition(0.0f, -(static_cast<float>(screen::getBorder()) +
+                                              0.6f * screen::get_edge_insets().top));
         };
         below_status_bar(nullptr, nullptr);
         page->add_on_node_changed_listener(logo, below_status_bar);
@@ -134,7 +136,8 @@ kelo::Node* StartupLayout::make_page(kelo::app::Type type) {
         music->setName(MUSIC_BUTTON);
         music->setRelativePositionByParent(0.0f, 0.0f);
         music->setRelativePosition(0.65f, 0.6f);
-        if (!t_singleton<kelo::common_preferences>::i()->isMusicEnabled()) music->setOpacity(MUSIC_OFF_OPACITY);
+        if (!t_singleton<kelo::common_preferences>::i()->isMusicEnabled())
+            music->setOpacity(MUSIC_OFF_OPACITY);
         music->setOnTouchUpFunction([this](kelo::Button* button) { this->music(button); });
         page->addChild(music);
     }
@@ -153,7 +156,8 @@ kelo::Node* StartupLayout::make_page(kelo::app::Type type) {
             dots->setRelativePosition(0.0f, 0.9f);
             page->addChild(dots);
         }
-        if (kelo::Node* arrow = make_next_button(type == kelo::app::ORIGINAL)) page->addChild(arrow);
+        if (kelo::Node* arrow = make_next_button(type == kelo::app::ORIGINAL))
+            page->addChild(arrow);
     }
     return page;
 }
@@ -198,7 +202,8 @@ kelo::Node* StartupLayout::make_next_button(bool next) {
         arrow->setRelativePosition(0.7f, 0.0f);
     }
     arrow->setOnTouchUpFunction([this, next](kelo::Button*) {
-        if (_scroller != nullptr) _scroller->scrollToPage(_scroller->getCurrentPage() + (next ? 1 : -1));
+        if (_scroller != nullptr)
+            _scroller->scrollToPage(_scroller->getCurrentPage() + (next ? 1 : -1));
     });
     return arrow;
 }
@@ -212,7 +217,8 @@ void StartupLayout::onNodeChanged() {
         const float play_height = play->getContentSize().height;
         if (play_height > 0.0f) play->setScale(std::min(1.0f, height / (play_height * 2.1f)));
     }
-    const float c = std::floor((static_cast<float>(screen::get_width()) - static_cast<float>(screen::getPaper())) * 0.5f);
+    const float c = std::floor(
+        (static_cast<float>(screen::get_width()) - static_cast<float>(screen::getPaper())) * 0.5f);
     for (size_t i = 0; i < _pages.size(); ++i) {
         _pages[i]->setMargin(c, 0.0f, i + 1 == _pages.size() ? c : 0.0f, 0.0f);
     }
@@ -252,9 +258,13 @@ void StartupLayout::setVisible(bool visible) {
     set_menu_paper_visible(!visible);
 }
 
-const std::string& StartupLayout::get_layout_name() const { return Layouts::STARTUP; }
+const std::string& StartupLayout::get_layout_name() const {
+    return Layouts::STARTUP;
+}
 
-void StartupLayout::onBackKeyDown() { environment::finish(); }
+void StartupLayout::onBackKeyDown() {
+    environment::finish();
+}
 
 void StartupLayout::update_paper_transition(bool cascade) {
     for (kelo::Node* page : _pages) {
@@ -287,7 +297,8 @@ void StartupLayout::open_puzzle(int puzzle_id) {
 
 void StartupLayout::open_levels() {
     update_paper_transition(false);
-    if (Common_base_layout* levels = Layouts::i()->get(Layouts::LEVELS)) levels->showOn(Layouts::MENU, KEEP_HIDDEN);
+    if (Common_base_layout* levels = Layouts::i()->get(Layouts::LEVELS))
+        levels->showOn(Layouts::MENU, KEEP_HIDDEN);
 }
 
 void StartupLayout::settings() {

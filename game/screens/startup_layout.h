@@ -21,7 +21,9 @@ public:
 
     // The maker of the settings pages (installed by them); a new autoreleased layout or null.
     using Settings_factory = std::function<BaseLayout*()>;
-    static void set_settings_factory(Settings_factory factory) { settings_factory() = std::move(factory); }
+    static void set_settings_factory(Settings_factory factory) {
+        settings_factory() = std::move(factory);
+    }
     // The rate dialog's check on entering the page: true when it showed the dialog.
     using Rate_check = std::function<bool(BaseLayout* layout, Transition transition)>;
     static void set_rate_check(Rate_check check) { rate_check() = std::move(check); }

@@ -20,9 +20,13 @@
 
 namespace {
 
-kelo::common_preferences* common() { return t_singleton<kelo::common_preferences>::i(); }
+kelo::common_preferences* common() {
+    return t_singleton<kelo::common_preferences>::i();
+}
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 }  // namespace
 
@@ -70,15 +74,19 @@ void SyncLayout::onBackKeyDown() {
     if (auto* page = t_create<SettingsLayout>::create()) page->showOn(Layouts::MENU, SEQUENTIAL);
 }
 
-const std::string& SyncLayout::get_layout_name() const { return Layouts::SYNC; }
+const std::string& SyncLayout::get_layout_name() const {
+    return Layouts::SYNC;
+}
 
 void SyncLayout::setListeners() {
     remove_listeners();
     auto* bus = t_singleton<kelo::EventManager>::i();
-    _text_listener = bus->add_listener(native::GET_TEXT_ID, [this](const kelo::value& v) { on_text(v); });
-    _email_listener = bus->add_listener(native::GET_EMAIL_ID, [this](const kelo::value& v) { on_email(v); });
-    _sync_listener =
-        bus->add_listener(native::SYNC_COMPLETE_ID, [this](const kelo::value& v) { on_sync_complete(v); });
+    _text_listener =
+        bus->add_listener(native::GET_TEXT_ID, [this](const kelo::value& v) { on_text(v); });
+    _email_listener =
+        bus->add_listener(native::GET_EMAIL_ID, [this](const kelo::value& v) { on_email(v); });
+    _sync_listener = bus->add_listener(native::SYNC_COMPLETE_ID,
+                                       [this](const kelo::value& v) { on_sync_complete(v); });
 }
 
 void SyncLayout::remove_listeners() {
@@ -120,7 +128,8 @@ kelo::Text* SyncLayout::add_text(kelo::Node* view, const std::string& key, bool 
     return text;
 }
 
-kelo::Button* SyncLayout::add_button(kelo::Node* view, const std::string& key, float width, float scale) {
+kelo::Button* SyncLayout::add_button(kelo::Node* view, const std::string& key, float width,
+                                     float scale) {
     kelo::Button* button = createButton(key, kelo::Text::FONT_BY_LANGUAGE);
     if (button == nullptr) return nullptr;
     const float border = static_cast<float>(screen::getBorder());
@@ -223,10 +232,13 @@ LoadingDialogLayout* SyncLayout::get_loading_dialog() const {
     return _loading_dialog.get();
 }
 
-void SyncLayout::getUserEmail() { native::getEmailFromFacebook(); }
+void SyncLayout::getUserEmail() {
+    native::getEmailFromFacebook();
+}
 
 void SyncLayout::getSyncCode() {
-    native::getTextFromDialog(localization::getString("Sync"), localization::getString("Enter sync code"));
+    native::getTextFromDialog(localization::getString("Sync"),
+                              localization::getString("Enter sync code"));
 }
 
 void SyncLayout::makeSync() {
@@ -289,7 +301,8 @@ void SyncLayout::on_email(const kelo::value& data) {
         const std::string email = static_cast<const std::string&>(data["email"]);
         if (email.empty() || email == "empty") {
             if (get_loading_dialog() == nullptr) return;  // the login was cancelled
-            notify(email.empty() ? "Failed to log in Facebook" : "Failed to get email from Facebook");
+            notify(email.empty() ? "Failed to log in Facebook"
+                                 : "Failed to get email from Facebook");
             return;
         }
         common()->setUserEmail(email);
@@ -311,6 +324,7 @@ void SyncLayout::on_sync_complete(const kelo::value& data) {
         notify("Failed to sync puzzles");
         return;
     }
-    if (auto* levels = dynamic_cast<LevelsLayout*>(Layouts::i()->get(Layouts::LEVELS))) levels->updateData(0);
+    if (auto* levels = dynamic_cast<LevelsLayout*>(Layouts::i()->get(Layouts::LEVELS)))
+        levels->updateData(0);
     notify("Puzzles are synced successfully");
 }

@@ -20,7 +20,7 @@
 class SyncLayout : public BaseSettingsLayout {
 public:
     static constexpr size_t MIN_CODE_LENGTH = 6;  // characters, after trimming
-    static const char* const NOTICE_KEY;          // the timer of a notice waiting for a screen change
+    static const char* const NOTICE_KEY;  // the timer of a notice waiting for a screen change
 
     // The code as it would be stored: white space trimmed at both ends.
     static std::string trim_code(const std::string& text);

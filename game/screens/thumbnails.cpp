@@ -17,18 +17,21 @@ kelo::Button* owning_button(engine::Node* node) {
 
 }  // namespace
 
-void show_loaded_thumbnail(kelo::AsyncSprite* sprite, const std::string& back_name, const std::string& status_name) {
+void show_loaded_thumbnail(kelo::AsyncSprite* sprite, const std::string& back_name,
+                           const std::string& status_name) {
     if (sprite == nullptr) return;
     auto* image = dynamic_cast<kelo::AsyncImage*>(sprite->getParent());
     if (image == nullptr) return;
     const engine::Size sprite_size = sprite->getContentSize();
     const float longest = std::max(sprite_size.width, sprite_size.height);
-    const float scale = longest > 0.0f ? std::min(1.0f, static_cast<float>(image->getTag()) / longest) : 1.0f;
+    const float scale =
+        longest > 0.0f ? std::min(1.0f, static_cast<float>(image->getTag()) / longest) : 1.0f;
     image->setScale(scale);
     if (kelo::Button* button = owning_button(image)) {
         const float pad = 0.0285f * static_cast<float>(screen::getPaper());
         if (kelo::Node* back = button->get_child(back_name)) {
-            back->setAbsoluteSize(sprite_size.width * scale + pad, sprite_size.height * scale + pad);
+            back->setAbsoluteSize(sprite_size.width * scale + pad,
+                                  sprite_size.height * scale + pad);
             back->stopAllActions();
             back->runAction(kelo::ShowAndFadeIn::create(0.2f));
         }

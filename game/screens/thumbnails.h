@@ -7,4 +7,5 @@
 
 // Scales the loaded sprite's image to fit its tag (the longest side), sizes the owning button's
 // `back` frame to it, and fades in the frame, the `status` badge and the sprite.
-void show_loaded_thumbnail(kelo::AsyncSprite* sprite, const std::string& back, const std::string& status);
+void show_loaded_thumbnail(kelo::AsyncSprite* sprite, const std::string& back,
+                           const std::string& status);

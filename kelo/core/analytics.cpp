@@ -83,7 +83,9 @@ void AnalyticsEvent::initialize(const std::string&) {
     db->setTable("analytics", {{DATA.name, DATA.type}});
 }
 
-void AnalyticsEvent::terminate() { db.reset(); }
+void AnalyticsEvent::terminate() {
+    db.reset();
+}
 
 AnalyticsEvent::AnalyticsEvent(const std::string& text) : _data(text) {
     if (db) _id = db->insert(db::Values{{DATA.name, text}});
@@ -126,28 +128,43 @@ void AnalyticsEvent::remove() {
 
 const std::string Analytics::PATH = "/analytics/save_events_2/";
 
-Analytics::Analytics() { AnalyticsEvent::initialize(); }
+Analytics::Analytics() {
+    AnalyticsEvent::initialize();
+}
 
 Analytics::~Analytics() {
     if (_request) _request->detach();
 }
 
-void Analytics::set_get_ab_function(std::function<json()> provider) { _get_ab = std::move(provider); }
+void Analytics::set_get_ab_function(std::function<json()> provider) {
+    _get_ab = std::move(provider);
+}
 void Analytics::set_get_settings_function(std::function<json()> provider) {
     _get_settings = std::move(provider);
 }
-void Analytics::set_get_store(std::function<std::string()> provider) { _get_store = std::move(provider); }
-void Analytics::set_get_app_type(std::function<int()> provider) { _get_app_type = std::move(provider); }
+void Analytics::set_get_store(std::function<std::string()> provider) {
+    _get_store = std::move(provider);
+}
+void Analytics::set_get_app_type(std::function<int()> provider) {
+    _get_app_type = std::move(provider);
+}
 
 std::string Analytics::get_event_name(Event event) {
     switch (event) {
-        case FIRST_LAUNCH: return "first_launch";
-        case LAUNCH: return "launch";
-        case PUZZLE_OPENED: return "puzzle_opened";
-        case PUZZLE_SOLVED: return "puzzle_solved";
-        case HINT_USED: return "hint_used";
-        case PUZZLES_NOT_FOUND: return "puzzles_not_found";
-        case SHARE: return "share";
+        case FIRST_LAUNCH:
+            return "first_launch";
+        case LAUNCH:
+            return "launch";
+        case PUZZLE_OPENED:
+            return "puzzle_opened";
+        case PUZZLE_SOLVED:
+            return "puzzle_solved";
+        case HINT_USED:
+            return "hint_used";
+        case PUZZLES_NOT_FOUND:
+            return "puzzles_not_found";
+        case SHARE:
+            return "share";
     }
     return "";
 }
@@ -173,7 +190,8 @@ json Analytics::get_device_parameters() {
 
 bool Analytics::is_needs_to_be_send_immediate(Event event, int value) {
     if (event == PUZZLES_NOT_FOUND) return true;
-    if (event == PUZZLE_OPENED || event == PUZZLE_SOLVED) return static_cast<unsigned>(value) < 1000u;
+    if (event == PUZZLE_OPENED || event == PUZZLE_SOLVED)
+        return static_cast<unsigned>(value) < 1000u;
     return false;
 }
 
@@ -216,7 +234,9 @@ void Analytics::log_event(Event event, int value, const json& parameters) {
     if (is_needs_to_be_send_immediate(event, value)) send_events();
 }
 
-void Analytics::resume() { send_events(); }
+void Analytics::resume() {
+    send_events();
+}
 
 std::string Analytics::get_url() {
     const std::string base = config::i().get_string("analytics_base_url");
@@ -249,7 +269,8 @@ void Analytics::send_events() {
     if (!ca_file.empty()) engine::HttpClient::getInstance()->setCaFile(ca_file);
     _in_flight = std::move(events);
     _request = engine::HttpClient::getInstance()->post(
-        url, std::move(body), [this](const engine::HttpResponse& response) { process_response(response); });
+        url, std::move(body),
+        [this](const engine::HttpResponse& response) { process_response(response); });
 }
 
 void Analytics::remove_sent_events() {
@@ -264,8 +285,8 @@ void Analytics::process_response(const engine::HttpResponse& response) {
         remove_sent_events();
         const std::string text = zip::decompress_string(response.body, zip::NETWORK_LIMIT);
         if (!text.empty()) {
-            t_singleton<EventManager>::i()->dispatch_event(common_configuration::CONFIGURATION_READY_ID,
-                                                           value(text), 0.0f);
+            t_singleton<EventManager>::i()->dispatch_event(
+                common_configuration::CONFIGURATION_READY_ID, value(text), 0.0f);
         }
     } else if (response.status == 400 || response.status == 500) {
         remove_sent_events();
@@ -279,17 +300,19 @@ const std::string common_configuration::CONFIGURATION_READY_ID = "configuration_
 
 common_configuration::common_configuration()
     : _applied(t_singleton<common_preferences>::i()->isConfigApplied()) {
-    _listener = t_singleton<EventManager>::i()->add_listener(CONFIGURATION_READY_ID, [this](const value& data) {
-        if (!data.is_string()) {
-            logger::addEvent(__PRETTY_FUNCTION__, "payload not a text");
-            return;
-        }
-        on_configuration_ready(static_cast<const std::string&>(data));
-    });
+    _listener = t_singleton<EventManager>::i()->add_listener(
+        CONFIGURATION_READY_ID, [this](const value& data) {
+            if (!data.is_string()) {
+                logger::addEvent(__PRETTY_FUNCTION__, "payload not a text");
+                return;
+            }
+            on_configuration_ready(static_cast<const std::string&>(data));
+        });
 }
 
 common_configuration::~common_configuration() {
-    if (t_singleton<EventManager>::exists()) t_singleton<EventManager>::i()->remove_listener(_listener);
+    if (t_singleton<EventManager>::exists())
+        t_singleton<EventManager>::i()->remove_listener(_listener);
 }
 
 void common_configuration::on_configuration_ready(const std::string& text) {

@@ -20,8 +20,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/http_client.h"
-#include "kelo/core/base/db/query.h"
 #include "kelo/core/base/db/field.h"
+#include "kelo/core/base/db/query.h"
 #include "kelo/core/base/singleton.h"
 
 namespace kelo {

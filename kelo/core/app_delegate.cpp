@@ -79,10 +79,10 @@ void Common_app_delegate::createView() {
     auto* director = engine::Director::getInstance();
     // The host may already have told the window size; otherwise the view's default.
     const engine::Size known = director->getViewMetrics().frame_size;
-    engine::GLView* view =
-        known.width > 0 && known.height > 0
-            ? engine::GLView::createWithRect(VIEW_TITLE, engine::Rect(0, 0, known.width, known.height))
-            : engine::GLView::create(VIEW_TITLE);
+    engine::GLView* view = known.width > 0 && known.height > 0
+                               ? engine::GLView::createWithRect(
+                                     VIEW_TITLE, engine::Rect(0, 0, known.width, known.height))
+                               : engine::GLView::create(VIEW_TITLE);
     if (view == nullptr) {
         // No window (no display): the game runs without drawing.
         logger::addEvent(__PRETTY_FUNCTION__, "no view");
@@ -92,7 +92,8 @@ void Common_app_delegate::createView() {
     view->attach();
     // A window resized by the user reaches the game as a size change.
     view->setFrameSizeChangedCallback([this](const engine::Size& size) {
-        if (!_resizing) screenSizeChanged(static_cast<int>(size.width), static_cast<int>(size.height));
+        if (!_resizing)
+            screenSizeChanged(static_cast<int>(size.width), static_cast<int>(size.height));
     });
 }
 

@@ -12,7 +12,7 @@
 namespace engine {
 class GLView;
 class Scene;
-}
+}  // namespace engine
 
 namespace kelo {
 
@@ -57,7 +57,7 @@ private:
 
     engine::RefPtr<engine::Scene> _main_scene;
     engine::RefPtr<engine::GLView> _view;  // the view made here, if any
-    bool _resizing = false;  // the view reports its own resize back while we set it
+    bool _resizing = false;                // the view reports its own resize back while we set it
 };
 
 }  // namespace kelo

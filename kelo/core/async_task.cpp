@@ -155,7 +155,8 @@ Pair_async_task_request::Pair_async_task_request(work_function work, ready_funct
 
 Pair_async_task_request* Pair_async_task_request::create(work_function work,
                                                          ready_function on_ready) {
-    auto* request = new (std::nothrow) Pair_async_task_request(std::move(work), std::move(on_ready));
+    auto* request =
+        new (std::nothrow) Pair_async_task_request(std::move(work), std::move(on_ready));
     if (request != nullptr) request->autorelease();
     return request;
 }

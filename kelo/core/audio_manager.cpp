@@ -7,10 +7,14 @@
 namespace kelo {
 
 namespace {
-bool music_enabled() { return t_singleton<common_preferences>::i()->isMusicEnabled(); }
+bool music_enabled() {
+    return t_singleton<common_preferences>::i()->isMusicEnabled();
+}
 }  // namespace
 
-std::string AudioManager::music_file() { return "m.mp3"; }
+std::string AudioManager::music_file() {
+    return "m.mp3";
+}
 
 void AudioManager::playMusic() {
     if (music_enabled()) engine::AudioEngine::getInstance()->playMusic(music_file(), false);
@@ -28,6 +32,8 @@ void AudioManager::resumeMusic() {
     if (music_enabled()) engine::AudioEngine::getInstance()->resumeMusic();
 }
 
-void AudioManager::stopMusic() { engine::AudioEngine::getInstance()->stopMusic(true); }
+void AudioManager::stopMusic() {
+    engine::AudioEngine::getInstance()->stopMusic(true);
+}
 
 }  // namespace kelo

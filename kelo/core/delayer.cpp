@@ -51,8 +51,7 @@ void delay_by_time(std::function<void()> function, float seconds) {
     auto pending = make_pending(std::move(function));
     Owner* target = pending->owner.get();
     const std::string key = pending->key;
-    scheduler->schedule([pending](float) { fire(*pending); }, target, 0.0f, 0, seconds, false,
-                        key);
+    scheduler->schedule([pending](float) { fire(*pending); }, target, 0.0f, 0, seconds, false, key);
 }
 
 void delay_by_ticks(std::function<void()> function, int n) {

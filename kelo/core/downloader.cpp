@@ -32,10 +32,10 @@ bool write_whole(const std::string& path, const std::string& body) {
 }  // namespace
 
 engine::HttpHandle Downloader::download(const std::string& url, const std::string& path,
-                          std::function<void()> completion, std::size_t max_bytes) {
+                                        std::function<void()> completion, std::size_t max_bytes) {
     return engine::HttpClient::getInstance()->get(
-        url, [path, max_bytes, completion = std::move(completion)](
-                 const engine::HttpResponse& response) {
+        url, [path, max_bytes,
+              completion = std::move(completion)](const engine::HttpResponse& response) {
             if (!response.succeeded || response.body.empty()) return;
             if (response.body.size() > max_bytes) return;
             if (!write_whole(path, response.body)) return;

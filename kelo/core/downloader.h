@@ -20,7 +20,8 @@ public:
     // status, no response, an empty or oversized body, a failed write) writes nothing and calls
     // nothing. The handle tells when the response has been handled and can detach it.
     engine::HttpHandle download(const std::string& url, const std::string& path,
-                  std::function<void()> completion, std::size_t max_bytes = DEFAULT_MAX_BYTES);
+                                std::function<void()> completion,
+                                std::size_t max_bytes = DEFAULT_MAX_BYTES);
 };
 
 }  // namespace kelo

@@ -13,7 +13,8 @@
 namespace kelo {
 
 namespace {
-const char* const FIRE_SIGNATURE = "void kelo::EventManager::fire_event(std::shared_ptr<kelo::Event>)";
+const char* const FIRE_SIGNATURE =
+    "void kelo::EventManager::fire_event(std::shared_ptr<kelo::Event>)";
 }
 
 // --- a_updatable ---
@@ -59,9 +60,13 @@ void Listener::call(const value& data) const {
 
 // --- EventManager ---
 
-EventManager::EventManager() { schedule_update(); }
+EventManager::EventManager() {
+    schedule_update();
+}
 
-EventManager::~EventManager() { unschedule_update(); }
+EventManager::~EventManager() {
+    unschedule_update();
+}
 
 std::shared_ptr<Event> EventManager::dispatch_event(const std::string& id, const value& data,
                                                     float delay) {
@@ -175,15 +180,16 @@ void EventManager::fire_event(const std::shared_ptr<Event>& event) {
     auto found = _listeners.find(event->getId());
     if (found == _listeners.end()) return;
     // Extra references: a callback may remove its own listener or drop the last pointer to it.
-    const std::vector<std::shared_ptr<Listener>> listeners(found->second.begin(), found->second.end());
+    const std::vector<std::shared_ptr<Listener>> listeners(found->second.begin(),
+                                                           found->second.end());
     for (const auto& listener : listeners) {
         if (!listener->isEnabled()) continue;
         try {
             listener->call(event->getData());
         } catch (const nlohmann::json::exception& e) {
             // The JSON library's text may quote the input, so only its error number is kept.
-            logger::addEvent(FIRE_SIGNATURE,
-                             event->getId() + " listener failed: json error " + std::to_string(e.id));
+            logger::addEvent(FIRE_SIGNATURE, event->getId() + " listener failed: json error " +
+                                                 std::to_string(e.id));
         } catch (const std::exception& e) {
             logger::addEvent(FIRE_SIGNATURE, event->getId() + " listener failed: " + e.what());
         } catch (...) {

@@ -85,7 +85,8 @@ public:
 
     // A new event with a copy of the payload, delivered once `delay` seconds of frames have run
     // (0: at the next frame update). Any thread. Keep the result to cancel it with remove_event.
-    std::shared_ptr<Event> dispatch_event(const std::string& id, const value& data, float delay = 0.0f);
+    std::shared_ptr<Event> dispatch_event(const std::string& id, const value& data,
+                                          float delay = 0.0f);
     // The same with a null payload.
     std::shared_ptr<Event> dispatch_event(const std::string& id, float delay = 0.0f);
 

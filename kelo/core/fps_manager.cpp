@@ -18,12 +18,14 @@ void resume_after_configuration_change() {
 }  // namespace
 
 FpsManager::FpsManager() : _slow_loop([](bool slow) { native::slowFps(slow); }) {
-    _stop_listener = t_singleton<EventManager>::i()->add_listener(FPS_MANAGER_STOP_ID, [this] { pause(); });
+    _stop_listener =
+        t_singleton<EventManager>::i()->add_listener(FPS_MANAGER_STOP_ID, [this] { pause(); });
     native::set_configuration_changed_handler(&resume_after_configuration_change);
 }
 
 FpsManager::~FpsManager() {
-    if (t_singleton<EventManager>::exists()) t_singleton<EventManager>::i()->remove_listener(_stop_listener);
+    if (t_singleton<EventManager>::exists())
+        t_singleton<EventManager>::i()->remove_listener(_stop_listener);
 }
 
 void FpsManager::add(const void* object) {
@@ -43,7 +45,9 @@ void FpsManager::pause() {
     switchSlow(true);
 }
 
-void FpsManager::resume() { switchSlow(false); }
+void FpsManager::resume() {
+    switchSlow(false);
+}
 
 void FpsManager::setEnabled(bool enabled) {
     _enabled = enabled;

@@ -21,7 +21,8 @@ namespace kelo {
 namespace {
 
 std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
 
@@ -32,7 +33,8 @@ std::string scheme_of(const std::string& url) {
     const std::string scheme = url.substr(0, colon);
     if (!std::isalpha(static_cast<unsigned char>(scheme[0]))) return "";
     for (char c : scheme) {
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return "";
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
+            return "";
     }
     return lower(scheme);
 }
@@ -52,8 +54,8 @@ const db::Field House_ad_record::ACTIVE("active", "integer");
 const std::vector<std::string> House_ad_record::ALL = {"id",  "app_type", "name",       "img",
                                                        "url", "text",     "downloaded", "active"};
 
-House_ad_record::House_ad_record(app::Type app_type, std::string name, std::string img, std::string url,
-                                 std::string text, bool downloaded, bool active)
+House_ad_record::House_ad_record(app::Type app_type, std::string name, std::string img,
+                                 std::string url, std::string text, bool downloaded, bool active)
     : _app_type(app_type),
       _name(std::move(name)),
       _img(std::move(img)),
@@ -72,19 +74,21 @@ House_ad_record::House_ad_record(db::Record* r)
       _downloaded(r->getBool(DOWNLOADED.name)),
       _active(r->getBool(ACTIVE.name)) {}
 
-std::shared_ptr<House_ad_record> House_ad_record::create(app::Type app_type, const std::string& name,
-                                                         const std::string& img, const std::string& url,
-                                                         const std::string& text, bool downloaded,
-                                                         bool active) {
+std::shared_ptr<House_ad_record> House_ad_record::create(
+    app::Type app_type, const std::string& name, const std::string& img, const std::string& url,
+    const std::string& text, bool downloaded, bool active) {
     return std::make_shared<House_ad_record>(app_type, name, img, url, text, downloaded, active);
 }
 
-bool House_ad_record::save() { return t_singleton<House_ad>::i()->save(*this); }
+bool House_ad_record::save() {
+    return t_singleton<House_ad>::i()->save(*this);
+}
 
 bool House_ad_record::is_valid_name(const std::string& name) {
     if (name.empty() || name.size() > 64) return false;
     return std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+               c == '_' || c == '-';
     });
 }
 
@@ -125,17 +129,18 @@ const std::string House_ad::CHECK_KEY = "house_ad_check";
 
 House_ad::House_ad() {
     _db = std::make_shared<db::Database>(t_singleton<RestDb>::i()->getDb());
-    _db->setTable("house_ads", {
-                                   {House_ad_record::APP_TYPE.name, House_ad_record::APP_TYPE.type},
-                                   {House_ad_record::NAME.name, House_ad_record::NAME.type},
-                                   {House_ad_record::IMG.name, House_ad_record::IMG.type},
-                                   {House_ad_record::URL.name, House_ad_record::URL.type},
-                                   {House_ad_record::TEXT.name, House_ad_record::TEXT.type},
-                                   {House_ad_record::DOWNLOADED.name, House_ad_record::DOWNLOADED.type},
-                                   {House_ad_record::ACTIVE.name, House_ad_record::ACTIVE.type},
-                               });
-    engine::Director::getInstance()->getScheduler()->scheduleOnce([this](float) { check(); }, this, 0.0f,
-                                                                  CHECK_KEY);
+    _db->setTable("house_ads",
+                  {
+                      {House_ad_record::APP_TYPE.name, House_ad_record::APP_TYPE.type},
+                      {House_ad_record::NAME.name, House_ad_record::NAME.type},
+                      {House_ad_record::IMG.name, House_ad_record::IMG.type},
+                      {House_ad_record::URL.name, House_ad_record::URL.type},
+                      {House_ad_record::TEXT.name, House_ad_record::TEXT.type},
+                      {House_ad_record::DOWNLOADED.name, House_ad_record::DOWNLOADED.type},
+                      {House_ad_record::ACTIVE.name, House_ad_record::ACTIVE.type},
+                  });
+    engine::Director::getInstance()->getScheduler()->scheduleOnce([this](float) { check(); }, this,
+                                                                  0.0f, CHECK_KEY);
 }
 
 House_ad::~House_ad() {
@@ -172,7 +177,9 @@ bool House_ad::save(House_ad_record& record) {
     return true;
 }
 
-bool House_ad::save(const House_ad_record_ptr& record) { return record && save(*record); }
+bool House_ad::save(const House_ad_record_ptr& record) {
+    return record && save(*record);
+}
 
 std::vector<House_ad_record_ptr> House_ad::select(const db::Terms& terms) {
     db::Query<House_ad_record> query(_db);
@@ -192,7 +199,9 @@ House_ad_record_ptr House_ad::get(const std::string& name) {
     return rows.empty() ? nullptr : rows.front();
 }
 
-void House_ad::clear() { _db->remove_all(); }
+void House_ad::clear() {
+    _db->remove_all();
+}
 
 std::map<std::string, House_ad_record_ptr> House_ad::get_all() {
     std::map<std::string, House_ad_record_ptr> all;
@@ -231,14 +240,16 @@ void House_ad::check() {
         }
         const std::string name = record->get_name();
         auto running = _downloads.find(name);
-        if (running != _downloads.end() && running->second && !running->second->isFinished()) continue;
-        _downloads[name] = t_singleton<Downloader>::i()->download(record->get_download_url(), path, [this, name] {
-            auto stored = get(name);
-            if (!stored) return;
-            stored->set_downloaded(true);
-            stored->set_active(true);
-            save(stored);
-        });
+        if (running != _downloads.end() && running->second && !running->second->isFinished())
+            continue;
+        _downloads[name] =
+            t_singleton<Downloader>::i()->download(record->get_download_url(), path, [this, name] {
+                auto stored = get(name);
+                if (!stored) return;
+                stored->set_downloaded(true);
+                stored->set_active(true);
+                save(stored);
+            });
     }
 }
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "engine/platform/http_client.h"
-#include "kelo/core/base/db/query.h"
 #include "kelo/core/base/db/field.h"
+#include "kelo/core/base/db/query.h"
 #include "kelo/core/base/singleton.h"
 #include "kelo/core/native/common_distribution.h"
 
@@ -36,7 +36,8 @@ public:
     // A new record, not yet stored (id -1).
     static std::shared_ptr<House_ad_record> create(app::Type app_type, const std::string& name,
                                                    const std::string& img, const std::string& url,
-                                                   const std::string& text, bool downloaded, bool active);
+                                                   const std::string& text, bool downloaded,
+                                                   bool active);
     House_ad_record(app::Type app_type, std::string name, std::string img, std::string url,
                     std::string text, bool downloaded, bool active);
     explicit House_ad_record(db::Record* record);

@@ -17,8 +17,9 @@ namespace localization {
 namespace {
 
 const std::vector<std::string>& codes() {
-    static const std::vector<std::string> list = {"en", "ar", "de", "es", "fr", "he", "it", "ja",
-                                                  "ko", "nl", "pt", "ru", "tr", "zh-CN", "zh-TW"};
+    static const std::vector<std::string> list = {"en", "ar", "de", "es",    "fr",
+                                                  "he", "it", "ja", "ko",    "nl",
+                                                  "pt", "ru", "tr", "zh-CN", "zh-TW"};
     return list;
 }
 
@@ -34,7 +35,9 @@ State& state() {
     return s;
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string trim_blanks(const std::string& s) {
     size_t b = 0, e = s.size();
@@ -102,7 +105,9 @@ std::string parse_value(const std::string& after_equals) {
 
 }  // namespace
 
-std::string getPath(const std::string& code) { return "strings/" + code + "/Localizable.strings"; }
+std::string getPath(const std::string& code) {
+    return "strings/" + code + "/Localizable.strings";
+}
 
 std::map<std::string, std::string> parseStrings(const std::string& text) {
     std::map<std::string, std::string> entries;
@@ -145,7 +150,8 @@ std::map<std::string, std::string> parseStrings(const std::string& text) {
 
 bool loadStrings(const std::string& path) {
     std::string text;
-    if (!engine::FileUtils::getInstance()->getStringFromFile(path, text) || text.empty()) return false;
+    if (!engine::FileUtils::getInstance()->getStringFromFile(path, text) || text.empty())
+        return false;
     auto entries = parseStrings(text);
     State& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
@@ -203,7 +209,8 @@ std::string mapLanguageCode(const std::string& device_code) {
     std::transform(code.begin(), code.end(), code.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     const std::string two = code.substr(0, 2);
-    for (const char* same : {"en", "ar", "de", "es", "fr", "it", "ja", "ko", "nl", "pt", "ru", "tr"}) {
+    for (const char* same :
+         {"en", "ar", "de", "es", "fr", "it", "ja", "ko", "nl", "pt", "ru", "tr"}) {
         if (two == same) return two;
     }
     if (two == "he" || two == "iw") return "he";
@@ -215,7 +222,9 @@ std::string mapLanguageCode(const std::string& device_code) {
     return "en";
 }
 
-std::string getEnvironmentLanguage() { return mapLanguageCode(environment::getLanguageCode()); }
+std::string getEnvironmentLanguage() {
+    return mapLanguageCode(environment::getLanguageCode());
+}
 
 std::vector<std::string> getLanguages() {
     const std::string device = getEnvironmentLanguage();
@@ -239,8 +248,12 @@ void setCurrentSupportedByRedIduFont(const std::string& code) {
     state().titles_supported = supported || code == "ko";
 }
 
-bool isCurrentSupportedByRedIduFont() { return state().current_supported; }
-bool isTitlesSupportedByRedIduFont() { return state().titles_supported; }
+bool isCurrentSupportedByRedIduFont() {
+    return state().current_supported;
+}
+bool isTitlesSupportedByRedIduFont() {
+    return state().titles_supported;
+}
 
 void clear() {
     State& s = state();

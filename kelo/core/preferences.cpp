@@ -88,13 +88,21 @@ void base_preferences::set_string(const std::string& key, const std::string& val
 
 // --- common_preferences ---
 
-#define KELO_PREF(type, getter, setter, kind, key, def)                         \
-    type common_preferences::getter() { return get_##kind(key, def); }          \
-    void common_preferences::setter(type value) { set_##kind(key, value, true); }
+#define KELO_PREF(type, getter, setter, kind, key, def) \
+    type common_preferences::getter() {                 \
+        return get_##kind(key, def);                    \
+    }                                                   \
+    void common_preferences::setter(type value) {       \
+        set_##kind(key, value, true);                   \
+    }
 
-#define KELO_PREF_STRING(getter, setter, key)                                                   \
-    std::string common_preferences::getter() { return get_string(key, std::string()); }         \
-    void common_preferences::setter(const std::string& value) { set_string(key, value, true); }
+#define KELO_PREF_STRING(getter, setter, key)                   \
+    std::string common_preferences::getter() {                  \
+        return get_string(key, std::string());                  \
+    }                                                           \
+    void common_preferences::setter(const std::string& value) { \
+        set_string(key, value, true);                           \
+    }
 
 KELO_PREF(bool, isFirstLaunch, setFirstLaunch, bool, "isFirstLaunch2.0", true)
 KELO_PREF(int, getLaunchCount, setLaunchCount, int, "LaunchCount", 0)
@@ -113,7 +121,8 @@ KELO_PREF(bool, isVibrateEnabled, setVibrateEnabled, bool, "VibrateEnabled", fal
 KELO_PREF(bool, isConfigApplied, setConfigApplied, bool, "ConfigApplied", false)
 KELO_PREF_STRING(getLanguage, setLanguage, "Language")
 KELO_PREF(bool, isPowerEconomyEnabled, setPowerEconomyEnabled, bool, "PowerEconomy", true)
-KELO_PREF(int, get_power_economy_version, set_power_economy_version, int, "power_economy_version", 1)
+KELO_PREF(int, get_power_economy_version, set_power_economy_version, int, "power_economy_version",
+          1)
 KELO_PREF(int, get_analytics_check_parameter, set_analytics_check_parameter, int,
           "analytics_check_parameter", 0)
 KELO_PREF(bool, is_cloud_sync_enabled, set_cloud_sync_enabled, bool, "cloud_sync", true)
@@ -139,9 +148,13 @@ std::string common_preferences::getUuid() {
     return uuid;
 }
 
-void common_preferences::setUuid(const std::string& value) { set_string(UUID_KEY, value, true); }
+void common_preferences::setUuid(const std::string& value) {
+    set_string(UUID_KEY, value, true);
+}
 
-int common_preferences::get_solved_count() { return get_int(SOLVED_COUNT_KEY, 0); }
+int common_preferences::get_solved_count() {
+    return get_int(SOLVED_COUNT_KEY, 0);
+}
 
 int common_preferences::append_solved_count(int n) {
     auto guard = lock();

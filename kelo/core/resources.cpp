@@ -16,7 +16,9 @@ using nlohmann::json;
 
 namespace {
 
-uint8_t clamp_byte(int v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
+uint8_t clamp_byte(int v) {
+    return static_cast<uint8_t>(std::clamp(v, 0, 255));
+}
 
 Color3B rgb_of(uint32_t value) {
     return Color3B(Resources::getRed(value), Resources::getGreen(value), Resources::getBlue(value));
@@ -33,7 +35,9 @@ const ColorData& default_color() {
     return data;
 }
 
-bool is_hex_text(const json& v) { return v.is_string(); }
+bool is_hex_text(const json& v) {
+    return v.is_string();
+}
 
 }  // namespace
 
@@ -51,7 +55,8 @@ ColorData::ColorData(int index_, const std::string& name_, const std::string& ar
 ColorData::ColorData(const std::string& name_, const std::string& rgb, int opacity_, int ordinal_,
                      bool inverted_)
     : name(name_), opacity(opacity_), inverted(inverted_), ordinal(ordinal_) {
-    hex = "0x" + hex_without_padding(static_cast<unsigned>(std::max(0, opacity_ * 255 / 100))) + rgb;
+    hex =
+        "0x" + hex_without_padding(static_cast<unsigned>(std::max(0, opacity_ * 255 / 100))) + rgb;
     color = rgb_of(Resources::getIntFromHex(rgb));
 }
 
@@ -68,10 +73,14 @@ uint32_t Resources::getIntFromHex(const std::string& text) {
     for (; i < text.size(); ++i) {
         const char c = text[i];
         int d;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else break;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else
+            break;
         value = (value << 4) | static_cast<uint32_t>(d);
     }
     return value;
@@ -122,7 +131,8 @@ bool Resources::readColorsFromText(const std::string& text) {
         problem = "not a JSON object";
     } else if (!doc.contains("subtractor") || !doc["subtractor"].is_number()) {
         problem = "subtractor";
-    } else if (!doc.contains("ui_colors") || !doc["ui_colors"].is_array() || doc["ui_colors"].empty()) {
+    } else if (!doc.contains("ui_colors") || !doc["ui_colors"].is_array() ||
+               doc["ui_colors"].empty()) {
         problem = "ui_colors";
     } else if (!doc.contains("game_colors") || !doc["game_colors"].is_array()) {
         problem = "game_colors";
@@ -189,7 +199,9 @@ ColorData Resources::getColorData(Color key) const {
     return it == _ui_colors.end() ? default_color() : it->second;
 }
 
-Color3B Resources::getColor(Color key) const { return getColorData(key).color; }
+Color3B Resources::getColor(Color key) const {
+    return getColorData(key).color;
+}
 
 ColorData Resources::get_game_color(int index) const {
     std::lock_guard<std::mutex> lock(_mutex);
@@ -213,7 +225,8 @@ std::vector<int> Resources::get_colors_for_random() {
         if (_random_ready) return _colors_for_random;
     }
     std::vector<int> indices;
-    for (const char* name : {"green", "sky", "blue", "red", "purple", "black", "white", "grey", "brown"}) {
+    for (const char* name :
+         {"green", "sky", "blue", "red", "purple", "black", "white", "grey", "brown"}) {
         indices.push_back(get_game_color_index(name));
     }
     std::lock_guard<std::mutex> lock(_mutex);
@@ -265,7 +278,8 @@ int Resources::chooseWidth(std::vector<int> values, int reference) {
     return chosen;
 }
 
-std::vector<int> Resources::folderNumbers(const std::vector<std::string>& names, const std::string& kind) {
+std::vector<int> Resources::folderNumbers(const std::vector<std::string>& names,
+                                          const std::string& kind) {
     std::vector<int> numbers;
     for (const auto& name : names) {
         if (name.find(kind) == std::string::npos) continue;
@@ -273,7 +287,8 @@ std::vector<int> Resources::folderNumbers(const std::vector<std::string>& names,
         if (underscore == std::string::npos) continue;
         const std::string digits = name.substr(underscore + 1);
         if (digits.empty() || digits.size() > 6 ||
-            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            !std::all_of(digits.begin(), digits.end(),
+                         [](char c) { return c >= '0' && c <= '9'; })) {
             continue;
         }
         numbers.push_back(std::atoi(digits.c_str()));
@@ -308,6 +323,6 @@ void Resources::setSearchPaths(const std::vector<std::string>& names) {
         prefix + "bg_" + std::to_string(bg),
         prefix + "hud_" + std::to_string(hud),
     });
-    logger::addEvent(__PRETTY_FUNCTION__, "width_" + std::to_string(width) + " bg_" + std::to_string(bg) +
-                                              " hud_" + std::to_string(hud));
+    logger::addEvent(__PRETTY_FUNCTION__, "width_" + std::to_string(width) + " bg_" +
+                                              std::to_string(bg) + " hud_" + std::to_string(hud));
 }

@@ -24,7 +24,8 @@ public:
     ColorData(int index, const std::string& name, const std::string& argb, bool inverted);
     // An interface colour from six digits red, green, blue: hex = "0x" + hex(opacity * 255 / 100)
     // + text.
-    ColorData(const std::string& name, const std::string& rgb, int opacity, int ordinal, bool inverted);
+    ColorData(const std::string& name, const std::string& rgb, int opacity, int ordinal,
+              bool inverted);
 
     int get_index() const { return index; }
     const engine::Color3B& get_for_field() const { return for_field; }
@@ -88,7 +89,8 @@ public:
     // smallest; 0 for an empty list.
     static int chooseWidth(std::vector<int> values, int reference);
     // The numbers after the first "_" of the names holding `kind`, ascending, without repeats.
-    static std::vector<int> folderNumbers(const std::vector<std::string>& names, const std::string& kind);
+    static std::vector<int> folderNumbers(const std::vector<std::string>& names,
+                                          const std::string& kind);
 
     static uint32_t getColorInt(uint8_t a, uint8_t r, uint8_t g, uint8_t b);
     static uint8_t getAlpha(uint32_t argb) { return static_cast<uint8_t>(argb >> 24); }
@@ -103,9 +105,12 @@ public:
 
     // Derived shades (each channel clamped to 0..255) of a colour of opacity p over tint T,
     // light tint L and subtractor s.
-    static engine::Color3B mixMuted(const engine::Color3B& tint, const engine::Color3B& base, int p);
-    static engine::Color3B mixMuted2(const engine::Color3B& tint, const engine::Color3B& base, int p);
-    static engine::Color3B mixForField(const engine::Color3B& light, const engine::Color3B& base, int p, int s);
+    static engine::Color3B mixMuted(const engine::Color3B& tint, const engine::Color3B& base,
+                                    int p);
+    static engine::Color3B mixMuted2(const engine::Color3B& tint, const engine::Color3B& base,
+                                     int p);
+    static engine::Color3B mixForField(const engine::Color3B& light, const engine::Color3B& base,
+                                       int p, int s);
     static engine::Color3B lightTint(const engine::Color3B& tint);
 
 private:

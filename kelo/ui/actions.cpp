@@ -10,7 +10,9 @@ namespace kelo {
 
 namespace {
 
-void fps_add(const void* action) { t_singleton<FpsManager>::i()->add(action); }
+void fps_add(const void* action) {
+    t_singleton<FpsManager>::i()->add(action);
+}
 
 void fps_remove(const void* action) {
     if (t_singleton<FpsManager>::exists()) t_singleton<FpsManager>::i()->remove(action);
@@ -38,7 +40,9 @@ FadeOut* FadeOut::create(float duration) {
     return make<FadeOut>([&](FadeOut* a) { return a->init(duration, 0); });
 }
 
-FadeOut::~FadeOut() { fps_remove(this); }
+FadeOut::~FadeOut() {
+    fps_remove(this);
+}
 
 void FadeOut::startWithTarget(engine::Node* target) {
     engine::FadeTo::startWithTarget(target);
@@ -50,7 +54,9 @@ void FadeOut::stop() {
     engine::FadeTo::stop();
 }
 
-FadeOut* FadeOut::clone() const { return create(_duration); }
+FadeOut* FadeOut::clone() const {
+    return create(_duration);
+}
 
 // ---- FadeOutAndHide ----------------------------------------------------------------------
 
@@ -58,7 +64,9 @@ FadeOutAndHide* FadeOutAndHide::create(float duration) {
     return make<FadeOutAndHide>([&](FadeOutAndHide* a) { return a->init(duration, 0); });
 }
 
-FadeOutAndHide::~FadeOutAndHide() { fps_remove(this); }
+FadeOutAndHide::~FadeOutAndHide() {
+    fps_remove(this);
+}
 
 void FadeOutAndHide::startWithTarget(engine::Node* target) {
     engine::FadeTo::startWithTarget(target);
@@ -71,7 +79,9 @@ void FadeOutAndHide::stop() {
     engine::FadeTo::stop();
 }
 
-FadeOutAndHide* FadeOutAndHide::clone() const { return create(_duration); }
+FadeOutAndHide* FadeOutAndHide::clone() const {
+    return create(_duration);
+}
 
 // ---- FadeTo ------------------------------------------------------------------------------
 
@@ -79,7 +89,9 @@ FadeTo* FadeTo::create(float duration, uint8_t opacity) {
     return make<FadeTo>([&](FadeTo* a) { return a->init(duration, opacity); });
 }
 
-FadeTo::~FadeTo() { fps_remove(this); }
+FadeTo::~FadeTo() {
+    fps_remove(this);
+}
 
 void FadeTo::startWithTarget(engine::Node* target) {
     engine::FadeTo::startWithTarget(target);
@@ -91,7 +103,9 @@ void FadeTo::stop() {
     engine::FadeTo::stop();
 }
 
-FadeTo* FadeTo::clone() const { return create(_duration, _to); }
+FadeTo* FadeTo::clone() const {
+    return create(_duration, _to);
+}
 
 // ---- ShowAndFadeIn -----------------------------------------------------------------------
 
@@ -99,7 +113,9 @@ ShowAndFadeIn* ShowAndFadeIn::create(float duration) {
     return make<ShowAndFadeIn>([&](ShowAndFadeIn* a) { return a->init(duration, 255); });
 }
 
-ShowAndFadeIn::~ShowAndFadeIn() { fps_remove(this); }
+ShowAndFadeIn::~ShowAndFadeIn() {
+    fps_remove(this);
+}
 
 void ShowAndFadeIn::setDuration(float duration) {
     engine::FadeIn::setDuration(duration);
@@ -143,7 +159,9 @@ ShowAndFadeTo* ShowAndFadeTo::create(float duration, uint8_t opacity, bool chang
     });
 }
 
-ShowAndFadeTo::~ShowAndFadeTo() { fps_remove(this); }
+ShowAndFadeTo::~ShowAndFadeTo() {
+    fps_remove(this);
+}
 
 void ShowAndFadeTo::startWithTarget(engine::Node* target) {
     if (target != nullptr) {
@@ -159,7 +177,9 @@ void ShowAndFadeTo::stop() {
     engine::FadeTo::stop();
 }
 
-ShowAndFadeTo* ShowAndFadeTo::clone() const { return create(_duration, _to, _change_start_opacity); }
+ShowAndFadeTo* ShowAndFadeTo::clone() const {
+    return create(_duration, _to, _change_start_opacity);
+}
 
 // ---- Scale_by ----------------------------------------------------------------------------
 
@@ -167,7 +187,9 @@ Scale_by* Scale_by::create(float duration, float factor) {
     return make<Scale_by>([&](Scale_by* a) { return a->init(duration, factor, factor); });
 }
 
-Scale_by::~Scale_by() { fps_remove(this); }
+Scale_by::~Scale_by() {
+    fps_remove(this);
+}
 
 void Scale_by::startWithTarget(engine::Node* target) {
     engine::ScaleBy::startWithTarget(target);
@@ -185,7 +207,8 @@ Scale_by* Scale_by::clone() const {
 
 Scale_by* Scale_by::reverse() const {
     if (_end_x == 0.0f || _end_y == 0.0f) return nullptr;
-    return make<Scale_by>([&](Scale_by* a) { return a->init(_duration, 1.0f / _end_x, 1.0f / _end_y); });
+    return make<Scale_by>(
+        [&](Scale_by* a) { return a->init(_duration, 1.0f / _end_x, 1.0f / _end_y); });
 }
 
 // ---- Scale_to ----------------------------------------------------------------------------
@@ -196,10 +219,13 @@ Scale_to* Scale_to::create(float duration, float scale) {
     return action;
 }
 
-Scale_to::~Scale_to() { fps_remove(this); }
+Scale_to::~Scale_to() {
+    fps_remove(this);
+}
 
 Scale_to* Scale_to::clone() const {
-    Scale_to* action = make<Scale_to>([&](Scale_to* a) { return a->init(_duration, _end_x, _end_y); });
+    Scale_to* action =
+        make<Scale_to>([&](Scale_to* a) { return a->init(_duration, _end_x, _end_y); });
     if (action != nullptr) fps_add(action);
     return action;
 }
@@ -215,9 +241,13 @@ Move_to* Move_to::create(float duration, const engine::Vec2& position) {
     return action;
 }
 
-Move_to::~Move_to() { fps_remove(this); }
+Move_to::~Move_to() {
+    fps_remove(this);
+}
 
-Move_to* Move_to::clone() const { return create(_duration, _end_position); }
+Move_to* Move_to::clone() const {
+    return create(_duration, _end_position);
+}
 
 // ---- MoveBy ------------------------------------------------------------------------------
 
@@ -225,7 +255,9 @@ MoveBy* MoveBy::create(float duration, const engine::Vec2& offset) {
     return make<MoveBy>([&](MoveBy* a) { return a->init(duration, offset); });
 }
 
-MoveBy::~MoveBy() { fps_remove(this); }
+MoveBy::~MoveBy() {
+    fps_remove(this);
+}
 
 void MoveBy::startWithTarget(engine::Node* target) {
     engine::MoveBy::startWithTarget(target);
@@ -237,9 +269,13 @@ void MoveBy::stop() {
     engine::MoveBy::stop();
 }
 
-MoveBy* MoveBy::clone() const { return create(_duration, _delta); }
+MoveBy* MoveBy::clone() const {
+    return create(_duration, _delta);
+}
 
-MoveBy* MoveBy::reverse() const { return create(_duration, -_delta); }
+MoveBy* MoveBy::reverse() const {
+    return create(_duration, -_delta);
+}
 
 // ---- AbsoluteMoveTo ----------------------------------------------------------------------
 
@@ -252,7 +288,9 @@ bool AbsoluteMoveTo::init(float duration, const engine::Vec2& target) {
     return initWithDuration(duration);
 }
 
-AbsoluteMoveTo::~AbsoluteMoveTo() { fps_remove(this); }
+AbsoluteMoveTo::~AbsoluteMoveTo() {
+    fps_remove(this);
+}
 
 void AbsoluteMoveTo::startWithTarget(engine::Node* target) {
     engine::ActionInterval::startWithTarget(target);
@@ -278,9 +316,13 @@ void AbsoluteMoveTo::stop() {
     engine::ActionInterval::stop();
 }
 
-AbsoluteMoveTo* AbsoluteMoveTo::clone() const { return create(_duration, _end); }
+AbsoluteMoveTo* AbsoluteMoveTo::clone() const {
+    return create(_duration, _end);
+}
 
-AbsoluteMoveTo* AbsoluteMoveTo::reverse() const { return nullptr; }
+AbsoluteMoveTo* AbsoluteMoveTo::reverse() const {
+    return nullptr;
+}
 
 // ---- VisibleAction -----------------------------------------------------------------------
 
@@ -303,6 +345,8 @@ VisibleAction* VisibleAction::clone() const {
     return copy;
 }
 
-VisibleAction* VisibleAction::reverse() const { return create(!_visible); }
+VisibleAction* VisibleAction::reverse() const {
+    return create(!_visible);
+}
 
 }  // namespace kelo

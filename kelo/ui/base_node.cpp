@@ -13,7 +13,9 @@ const Camera* Camera::getVisitingCamera() {
     return &camera;
 }
 
-Base_node* Base_node::create() { return engine::create<Base_node>(); }
+Base_node* Base_node::create() {
+    return engine::create<Base_node>();
+}
 
 Base_node::Base_node() = default;
 
@@ -90,10 +92,14 @@ void Base_node::setTouchEnabled(bool enabled) {
         }
         _touch_listener.reset(listener);
         listener->setSwallowTouches(true);
-        listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
+        listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) {
+            return onTouchBegan(t, e);
+        };
         listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
         listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
-        listener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { onTouchCancelled(t, e); };
+        listener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) {
+            onTouchCancelled(t, e);
+        };
         registerTouchListener();
     } else if (_touch_listener) {
         getEventDispatcher()->removeEventListener(_touch_listener.get());
@@ -124,7 +130,9 @@ bool Base_node::hitTest(const engine::Vec2& point, const Camera*, engine::Vec2* 
     return engine::Rect(engine::Vec2::ZERO, getContentSize()).containsPoint(local);
 }
 
-bool Base_node::isClippingParentContainsPoint(const engine::Vec2&) const { return true; }
+bool Base_node::isClippingParentContainsPoint(const engine::Vec2&) const {
+    return true;
+}
 
 bool Base_node::onTouchBegan(engine::Touch* touch, engine::Event*) {
     engine::RefPtr<Base_node> keep(this);
@@ -187,10 +195,18 @@ void Base_node::interceptTouchEvent(TouchEventType type, Base_node* sender, engi
     propagateTouchEvent(type, sender, touch);
 }
 
-void Base_node::pushDownEvent() { callTouchCallback(TouchEventType::BEGAN); }
-void Base_node::moveEvent() { callTouchCallback(TouchEventType::MOVED); }
-void Base_node::releaseUpEvent() { callTouchCallback(TouchEventType::ENDED); }
-void Base_node::cancelUpEvent() { callTouchCallback(TouchEventType::CANCELED); }
+void Base_node::pushDownEvent() {
+    callTouchCallback(TouchEventType::BEGAN);
+}
+void Base_node::moveEvent() {
+    callTouchCallback(TouchEventType::MOVED);
+}
+void Base_node::releaseUpEvent() {
+    callTouchCallback(TouchEventType::ENDED);
+}
+void Base_node::cancelUpEvent() {
+    callTouchCallback(TouchEventType::CANCELED);
+}
 
 void Base_node::callTouchCallback(TouchEventType type) {
     if (!_touch_callback) return;
@@ -201,7 +217,9 @@ void Base_node::callTouchCallback(TouchEventType type) {
 
 // ---- Ancestors ---------------------------------------------------------------------------
 
-Base_node* Base_node::getBase_nodeParent() const { return dynamic_cast<Base_node*>(getParent()); }
+Base_node* Base_node::getBase_nodeParent() const {
+    return dynamic_cast<Base_node*>(getParent());
+}
 
 Base_node* Base_node::getAncestorBase_node(const engine::Node* node) {
     if (node == nullptr) return nullptr;
@@ -251,9 +269,13 @@ void Base_node::setScale(float scale_x, float scale_y) {
     setScaleY(scale_y);
 }
 
-void Base_node::setScaleX(float scale_x) { engine::Node::setScaleX(_flipped_x ? -scale_x : scale_x); }
+void Base_node::setScaleX(float scale_x) {
+    engine::Node::setScaleX(_flipped_x ? -scale_x : scale_x);
+}
 
-void Base_node::setScaleY(float scale_y) { engine::Node::setScaleY(_flipped_y ? -scale_y : scale_y); }
+void Base_node::setScaleY(float scale_y) {
+    engine::Node::setScaleY(_flipped_y ? -scale_y : scale_y);
+}
 
 float Base_node::getScaleX() const {
     float scale = engine::Node::getScaleX();
@@ -282,9 +304,13 @@ void Base_node::onSizeChanged() {
     }
 }
 
-void Base_node::updateSizeAndPosition() { setContentSize(getVirtualRendererSize()); }
+void Base_node::updateSizeAndPosition() {
+    setContentSize(getVirtualRendererSize());
+}
 
-void Base_node::updateContentSizeWithTextureSize(const engine::Size& size) { setContentSize(size); }
+void Base_node::updateContentSizeWithTextureSize(const engine::Size& size) {
+    setContentSize(size);
+}
 
 // ---- Scene and drawing -------------------------------------------------------------------
 

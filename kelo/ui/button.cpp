@@ -17,11 +17,17 @@ constexpr int PRESS_ACTION_TAG = 1;
 
 Button::Button() = default;
 
-Button* Button::create(bool with_background) { return engine::create<Button>(with_background); }
+Button* Button::create(bool with_background) {
+    return engine::create<Button>(with_background);
+}
 
-Button* Button::create(engine::SpriteFrame* frame) { return engine::create<Button>(frame); }
+Button* Button::create(engine::SpriteFrame* frame) {
+    return engine::create<Button>(frame);
+}
 
-Button* Button::create(Scale9Sprite* sprite) { return engine::create<Button>(sprite); }
+Button* Button::create(Scale9Sprite* sprite) {
+    return engine::create<Button>(sprite);
+}
 
 bool Button::init(bool with_background) {
     if (!get_default_text_color_function) {
@@ -41,7 +47,8 @@ bool Button::init(bool with_background) {
         if (Image* background = Image::create(skin.get_sprite())) setBackground(background, true);
     }
     setTouchEnabled(true);
-    addTouchEventListener([this](Base_node* sender, TouchEventType type) { onTouchEvent(sender, type); });
+    addTouchEventListener(
+        [this](Base_node* sender, TouchEventType type) { onTouchEvent(sender, type); });
     return true;
 }
 
@@ -87,8 +94,8 @@ void Button::setText(const std::string& text, const engine::Size& size) {
     setText(text, 18, Text::FONT_BY_LANGUAGE, 1.0f, size);
 }
 
-void Button::setText(const std::string& text, Text::Size text_size, Text::FontType font_type, float scale,
-                     const engine::Size& size) {
+void Button::setText(const std::string& text, Text::Size text_size, Text::FontType font_type,
+                     float scale, const engine::Size& size) {
     if (_text != nullptr) {
         _text->setString(text);
         return;
@@ -153,11 +160,17 @@ void Button::addChild(engine::Node* child, int local_z_order) {
     _content->addChild(child, local_z_order);
 }
 
-Node* Button::get_child(const std::string& name) const { return _content->get_child(name); }
+Node* Button::get_child(const std::string& name) const {
+    return _content->get_child(name);
+}
 
-Node* Button::get_child(int tag) const { return _content->get_child(tag); }
+Node* Button::get_child(int tag) const {
+    return _content->get_child(tag);
+}
 
-void Button::remove_child(const std::string& name) { _content->remove_child(name); }
+void Button::remove_child(const std::string& name) {
+    _content->remove_child(name);
+}
 
 void Button::onTouchEvent(Base_node*, TouchEventType type) {
     switch (type) {
@@ -226,9 +239,12 @@ void Darken_node::hide() {
 
 // ---- RoundButton ------------------------------------------------------------------------------
 
-RoundButton* RoundButton::create() { return engine::create<RoundButton>(false); }
+RoundButton* RoundButton::create() {
+    return engine::create<RoundButton>(false);
+}
 
-bool RoundButton::hitTest(const engine::Vec2& point, const Camera* camera, engine::Vec2* node_point) const {
+bool RoundButton::hitTest(const engine::Vec2& point, const Camera* camera,
+                          engine::Vec2* node_point) const {
     if (getContentSize().width <= 0.0f) return false;
     engine::Vec2 local;
     Button::hitTest(point, camera, &local);

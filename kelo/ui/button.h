@@ -108,8 +108,8 @@ protected:
     // Puts the background into the content node, centred, and takes its size as the default.
     void setBackground(Image* background, bool stretch);
 
-    Node* _content = nullptr;    // child
-    Text* _text = nullptr;       // in the content node
+    Node* _content = nullptr;  // child
+    Text* _text = nullptr;     // in the content node
     Image* _background = nullptr;
     Image* _icon = nullptr;
     Effect _effect = EFFECT_SCALE;

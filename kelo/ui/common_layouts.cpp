@@ -85,7 +85,9 @@ void Common_base_layout::pauseLayout() {
     onPause();
 }
 
-void Common_base_layout::enterLayout() { addKeyDownListener(); }
+void Common_base_layout::enterLayout() {
+    addKeyDownListener();
+}
 
 void Common_base_layout::exitLayout() {
     if (Common_base_layout* current = get_child_layout(LAYOUT_CURRENT)) current->exitLayout();
@@ -299,7 +301,8 @@ void Common_base_layout::removeKeyDownListener() {
 
 void Common_base_layout::onKeyEvent(const value& data) {
     if (layoutChanging) return;
-    if (get_child_layout(LAYOUT_CURRENT) != nullptr || get_child_layout(LAYOUT_PREVIOUS) != nullptr) {
+    if (get_child_layout(LAYOUT_CURRENT) != nullptr ||
+        get_child_layout(LAYOUT_PREVIOUS) != nullptr) {
         return;
     }
     int code = 0;
@@ -311,9 +314,15 @@ void Common_base_layout::onKeyEvent(const value& data) {
     }
     engine::RefPtr<Common_base_layout> keep(this);
     switch (code) {
-        case OnKeyDownHandler::BACK: onBackKeyDown(); break;
-        case OnKeyDownHandler::MENU: onMenuKeyDown(); break;
-        default: onKeyDown(static_cast<OnKeyDownHandler::KeyCode>(code)); break;
+        case OnKeyDownHandler::BACK:
+            onBackKeyDown();
+            break;
+        case OnKeyDownHandler::MENU:
+            onMenuKeyDown();
+            break;
+        default:
+            onKeyDown(static_cast<OnKeyDownHandler::KeyCode>(code));
+            break;
     }
 }
 

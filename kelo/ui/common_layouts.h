@@ -155,7 +155,9 @@ class Common_loading_layout {
 public:
     virtual ~Common_loading_layout() = default;
 
-    void set_loading_function(const std::function<void()>& function) { _loading_function = function; }
+    void set_loading_function(const std::function<void()>& function) {
+        _loading_function = function;
+    }
     const std::function<void()>& get_loading_function() const { return _loading_function; }
     // Shows the loading screen on `parent` with the simultaneous transition.
     virtual void show_on_simultaneous(Common_base_layout* parent) = 0;

@@ -9,7 +9,8 @@ namespace kelo {
 
 // ---- Texture -------------------------------------------------------------------------------
 
-Texture::Texture(const std::string& path, bool mipmaps) : _path(path), _pixel_format(RGBA8888), _mipmaps(mipmaps) {}
+Texture::Texture(const std::string& path, bool mipmaps)
+    : _path(path), _pixel_format(RGBA8888), _mipmaps(mipmaps) {}
 
 Texture::Texture(const std::string& path, Pixel_format pixel_format)
     : _path(path), _pixel_format(pixel_format), _mipmaps(false) {}
@@ -17,13 +18,14 @@ Texture::Texture(const std::string& path, Pixel_format pixel_format)
 std::string Texture::get_plist_path() const {
     size_t dot = _path.find_last_of('.');
     size_t slash = _path.find_last_of('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return _path + ".plist";
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return _path + ".plist";
     return _path.substr(0, dot + 1) + "plist";
 }
 
 void Texture::set_default_pixel_format() const {
-    engine::Texture2D::setDefaultAlphaPixelFormat(_pixel_format == RGB565 ? engine::PixelFormat::RGB565
-                                                                          : engine::PixelFormat::RGBA8888);
+    engine::Texture2D::setDefaultAlphaPixelFormat(
+        _pixel_format == RGB565 ? engine::PixelFormat::RGB565 : engine::PixelFormat::RGBA8888);
 }
 
 namespace {
@@ -32,7 +34,8 @@ namespace {
 engine::Texture2D* loadImage(const Texture& texture, const std::string& signature) {
     texture.set_default_pixel_format();
     engine::Texture2D* loaded = engine::TextureCache::getInstance()->addImage(
-        texture.get_path(), [&signature](const std::string& detail) { logger::addEvent(signature, detail); });
+        texture.get_path(),
+        [&signature](const std::string& detail) { logger::addEvent(signature, detail); });
     if (loaded == nullptr) {
         logger::addEvent(signature, "no texture: " + texture.get_path());
         return nullptr;
@@ -43,7 +46,9 @@ engine::Texture2D* loadImage(const Texture& texture, const std::string& signatur
 
 }  // namespace
 
-engine::Texture2D* Texture::get_texture() const { return loadImage(*this, __PRETTY_FUNCTION__); }
+engine::Texture2D* Texture::get_texture() const {
+    return loadImage(*this, __PRETTY_FUNCTION__);
+}
 
 void Texture::load_plist() const {
     set_default_pixel_format();
@@ -63,9 +68,11 @@ void Texture::set_anti_aliasing_enabled(bool enabled) const {
     engine::TexParams params;
     const bool mipmapped = texture->hasMipmaps();
     if (enabled) {
-        params.min_filter = mipmapped ? engine::TextureFilter::LINEAR_MIPMAP_LINEAR : engine::TextureFilter::LINEAR;
+        params.min_filter =
+            mipmapped ? engine::TextureFilter::LINEAR_MIPMAP_LINEAR : engine::TextureFilter::LINEAR;
     } else {
-        params.min_filter = mipmapped ? engine::TextureFilter::NEAREST_MIPMAP_LINEAR : engine::TextureFilter::NEAREST;
+        params.min_filter = mipmapped ? engine::TextureFilter::NEAREST_MIPMAP_LINEAR
+                                      : engine::TextureFilter::NEAREST;
     }
     params.mag_filter = engine::TextureFilter::LINEAR;
     params.wrap_s = params.wrap_t = engine::TextureWrap::CLAMP_TO_EDGE;
@@ -90,8 +97,8 @@ engine::Size Frame::get_original_size() const {
 
 // ---- Sprite_9 ------------------------------------------------------------------------------
 
-Sprite_9::Sprite_9(const Texture& texture, const std::string& frame_name, float inset, bool mirrored,
-                   bool center_visible, float scale)
+Sprite_9::Sprite_9(const Texture& texture, const std::string& frame_name, float inset,
+                   bool mirrored, bool center_visible, float scale)
     : _texture(texture),
       _frame_name(frame_name),
       _inset(inset),
@@ -99,7 +106,8 @@ Sprite_9::Sprite_9(const Texture& texture, const std::string& frame_name, float 
       _center_visible(center_visible),
       _scale(scale) {}
 
-Sprite_9::Sprite_9(const Texture& texture, float inset, bool mirrored, bool center_visible, float scale)
+Sprite_9::Sprite_9(const Texture& texture, float inset, bool mirrored, bool center_visible,
+                   float scale)
     : Sprite_9(texture, "", inset, mirrored, center_visible, scale) {}
 
 engine::Rect Sprite_9::cap_insets(const engine::Size& size, float inset) {
@@ -112,7 +120,8 @@ Scale9Sprite* Sprite_9::get_sprite() const {
     if (!_frame_name.empty()) {
         engine::SpriteFrame* frame = Frame(_texture, _frame_name).get_frame();
         if (frame == nullptr) return nullptr;
-        sprite = Scale9Sprite::createWithSpriteFrame(frame, cap_insets(frame->getOriginalSize(), _inset), _mirrored);
+        sprite = Scale9Sprite::createWithSpriteFrame(
+            frame, cap_insets(frame->getOriginalSize(), _inset), _mirrored);
     } else {
         engine::Texture2D* texture = _texture.get_texture();
         if (texture == nullptr) return nullptr;
@@ -125,7 +134,9 @@ Scale9Sprite* Sprite_9::get_sprite() const {
     return sprite;
 }
 
-Sprite_9::operator Scale9Sprite*() const { return get_sprite(); }
+Sprite_9::operator Scale9Sprite*() const {
+    return get_sprite();
+}
 
 engine::Size Sprite_9::get_original_size() const {
     if (!_frame_name.empty()) return Frame(_texture, _frame_name).get_original_size();
@@ -150,10 +161,13 @@ void crop(engine::SpriteFrame* frame, int dx, int dy) {
     rect.size.height -= static_cast<float>(dy);
     frame->setRect(rect);
     engine::Size original = frame->getOriginalSize();
-    frame->setOriginalSize(engine::Size(original.width - static_cast<float>(dx), original.height - static_cast<float>(dy)));
+    frame->setOriginalSize(engine::Size(original.width - static_cast<float>(dx),
+                                        original.height - static_cast<float>(dy)));
 }
 
-void crop(const Frame& frame, int dx, int dy) { crop(frame.get_frame(), dx, dy); }
+void crop(const Frame& frame, int dx, int dy) {
+    crop(frame.get_frame(), dx, dy);
+}
 
 }  // namespace common_textures
 

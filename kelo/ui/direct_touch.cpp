@@ -29,15 +29,25 @@ Direct_touch::Direct_touch() {
             }
             int n = static_cast<int>(ids.size());
             switch (phase) {
-                case engine::TouchPhase::BEGAN: handle_touches_begin(n, ids.data(), xs.data(), ys.data()); break;
-                case engine::TouchPhase::MOVED: handle_touches_move(n, ids.data(), xs.data(), ys.data()); break;
-                case engine::TouchPhase::ENDED: handle_touches_end(n, ids.data(), xs.data(), ys.data()); break;
-                case engine::TouchPhase::CANCELLED: handle_touches_cancel(n, ids.data(), xs.data(), ys.data()); break;
+                case engine::TouchPhase::BEGAN:
+                    handle_touches_begin(n, ids.data(), xs.data(), ys.data());
+                    break;
+                case engine::TouchPhase::MOVED:
+                    handle_touches_move(n, ids.data(), xs.data(), ys.data());
+                    break;
+                case engine::TouchPhase::ENDED:
+                    handle_touches_end(n, ids.data(), xs.data(), ys.data());
+                    break;
+                case engine::TouchPhase::CANCELLED:
+                    handle_touches_cancel(n, ids.data(), xs.data(), ys.data());
+                    break;
             }
         });
 }
 
-Direct_touch::~Direct_touch() { engine::EventDispatcher::clearRawTouchHook(_raw_hook); }
+Direct_touch::~Direct_touch() {
+    engine::EventDispatcher::clearRawTouchHook(_raw_hook);
+}
 
 void Direct_touch::register_handler(int type, Handler handler, const void* owner) {
     if (type < BEGAN || type > CANCELLED) return;
@@ -73,7 +83,8 @@ void Direct_touch::set_point(engine::Touch* touch, int id, const engine::Vec2& p
     float height = _viewport.size.height / _scale_y;
     auto* director = engine::Director::getInstance();
     if (height <= 0.0f) height = director->getWinSize().height;
-    touch->setTouchInfo(id, engine::Vec2(point.x, height - point.y), point, 0.0f, director->getTotalTime());
+    touch->setTouchInfo(id, engine::Vec2(point.x, height - point.y), point, 0.0f,
+                        director->getTotalTime());
 }
 
 void Direct_touch::call(int type) {
@@ -83,7 +94,8 @@ void Direct_touch::call(int type) {
     handler(batch, nullptr);
 }
 
-void Direct_touch::handle_touches_begin(int count, const int* ids, const float* xs, const float* ys) {
+void Direct_touch::handle_touches_begin(int count, const int* ids, const float* xs,
+                                        const float* ys) {
     if (!_registered) return;
     _batch.clear();
     for (int i = 0; i < count; ++i) {
@@ -114,7 +126,8 @@ void Direct_touch::update_batch(int count, const int* ids, const float* xs, cons
     }
 }
 
-void Direct_touch::handle_touches_move(int count, const int* ids, const float* xs, const float* ys) {
+void Direct_touch::handle_touches_move(int count, const int* ids, const float* xs,
+                                       const float* ys) {
     if (!_registered) return;
     update_batch(count, ids, xs, ys);
     call(MOVED);
@@ -127,7 +140,8 @@ void Direct_touch::finish_batch() {
         for (auto it = _touches.begin(); it != _touches.end(); ++it) {
             if (it->second.get() != touch) continue;
             int slot = touch->getId();
-            if (slot >= 0 && slot < MAX_TOUCHES) _slot_mask = static_cast<uint16_t>(_slot_mask & ~(1u << slot));
+            if (slot >= 0 && slot < MAX_TOUCHES)
+                _slot_mask = static_cast<uint16_t>(_slot_mask & ~(1u << slot));
             _touches.erase(it);  // releases the touch (handlers may keep their own reference)
             break;
         }
@@ -144,7 +158,8 @@ void Direct_touch::handle_touches_end(int count, const int* ids, const float* xs
     finish_batch();
 }
 
-void Direct_touch::handle_touches_cancel(int count, const int* ids, const float* xs, const float* ys) {
+void Direct_touch::handle_touches_cancel(int count, const int* ids, const float* xs,
+                                         const float* ys) {
     update_batch(count, ids, xs, ys);
     if (_registered) {
         std::vector<engine::RefPtr<engine::Touch>> hold(_batch.begin(), _batch.end());
@@ -175,16 +190,17 @@ void guarded(const char* signature, F&& body) {
 }
 
 // Copies the three arrays to the shortest of their lengths; a mismatch writes a breadcrumb.
-bool read_arrays(JNIEnv* env, jintArray ids, jfloatArray xs, jfloatArray ys, std::vector<int>& out_ids,
-                 std::vector<float>& out_xs, std::vector<float>& out_ys, const char* signature) {
+bool read_arrays(JNIEnv* env, jintArray ids, jfloatArray xs, jfloatArray ys,
+                 std::vector<int>& out_ids, std::vector<float>& out_xs, std::vector<float>& out_ys,
+                 const char* signature) {
     if (env == nullptr) return false;
     jsize n_ids = ids != nullptr ? env->GetArrayLength(ids) : 0;
     jsize n_xs = xs != nullptr ? env->GetArrayLength(xs) : 0;
     jsize n_ys = ys != nullptr ? env->GetArrayLength(ys) : 0;
     jsize n = std::min(n_ids, std::min(n_xs, n_ys));
     if (n_ids != n_xs || n_ids != n_ys) {
-        logger::addEvent(signature, "array lengths " + std::to_string(n_ids) + " " + std::to_string(n_xs) + " " +
-                                        std::to_string(n_ys));
+        logger::addEvent(signature, "array lengths " + std::to_string(n_ids) + " " +
+                                        std::to_string(n_xs) + " " + std::to_string(n_ys));
     }
     if (n <= 0) return false;
     std::vector<jint> raw_ids(static_cast<size_t>(n));
@@ -206,7 +222,8 @@ bool read_arrays(JNIEnv* env, jintArray ids, jfloatArray xs, jfloatArray ys, std
 
 extern "C" {
 
-JNIEXPORT void JNICALL GL_VIEW_EXPORT(directTouchesBegin)(JNIEnv*, jclass, jint id, jfloat x, jfloat y) {
+JNIEXPORT void JNICALL GL_VIEW_EXPORT(directTouchesBegin)(JNIEnv*, jclass, jint id, jfloat x,
+                                                          jfloat y) {
     guarded(__PRETTY_FUNCTION__, [&] {
         int ids[1] = {static_cast<int>(id)};
         float xs[1] = {static_cast<float>(x)};
@@ -215,7 +232,8 @@ JNIEXPORT void JNICALL GL_VIEW_EXPORT(directTouchesBegin)(JNIEnv*, jclass, jint 
     });
 }
 
-JNIEXPORT void JNICALL GL_VIEW_EXPORT(directTouchesEnd)(JNIEnv*, jclass, jint id, jfloat x, jfloat y) {
+JNIEXPORT void JNICALL GL_VIEW_EXPORT(directTouchesEnd)(JNIEnv*, jclass, jint id, jfloat x,
+                                                        jfloat y) {
     guarded(__PRETTY_FUNCTION__, [&] {
         int ids[1] = {static_cast<int>(id)};
         float xs[1] = {static_cast<float>(x)};
@@ -224,25 +242,25 @@ JNIEXPORT void JNICALL GL_VIEW_EXPORT(directTouchesEnd)(JNIEnv*, jclass, jint id
     });
 }
 
-JNIEXPORT void JNICALL GL_VIEW_EXPORT(directTouchesMove)(JNIEnv* env, jclass, jintArray ids, jfloatArray xs,
-                                                         jfloatArray ys) {
+JNIEXPORT void JNICALL GL_VIEW_EXPORT(directTouchesMove)(JNIEnv* env, jclass, jintArray ids,
+                                                         jfloatArray xs, jfloatArray ys) {
     guarded(__PRETTY_FUNCTION__, [&] {
         std::vector<int> i;
         std::vector<float> x, y;
         if (!read_arrays(env, ids, xs, ys, i, x, y, __PRETTY_FUNCTION__)) return;
-        t_singleton<kelo::Direct_touch>::i()->handle_touches_move(static_cast<int>(i.size()), i.data(), x.data(),
-                                                                 y.data());
+        t_singleton<kelo::Direct_touch>::i()->handle_touches_move(static_cast<int>(i.size()),
+                                                                  i.data(), x.data(), y.data());
     });
 }
 
-JNIEXPORT void JNICALL GL_VIEW_EXPORT(directTouchesCancel)(JNIEnv* env, jclass, jintArray ids, jfloatArray xs,
-                                                           jfloatArray ys) {
+JNIEXPORT void JNICALL GL_VIEW_EXPORT(directTouchesCancel)(JNIEnv* env, jclass, jintArray ids,
+                                                           jfloatArray xs, jfloatArray ys) {
     guarded(__PRETTY_FUNCTION__, [&] {
         std::vector<int> i;
         std::vector<float> x, y;
         if (!read_arrays(env, ids, xs, ys, i, x, y, __PRETTY_FUNCTION__)) return;
-        t_singleton<kelo::Direct_touch>::i()->handle_touches_cancel(static_cast<int>(i.size()), i.data(), x.data(),
-                                                                   y.data());
+        t_singleton<kelo::Direct_touch>::i()->handle_touches_cancel(static_cast<int>(i.size()),
+                                                                    i.data(), x.data(), y.data());
     });
 }
 

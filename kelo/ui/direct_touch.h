@@ -29,7 +29,8 @@ public:
     enum Touch_type { BEGAN = 0, MOVED = 1, ENDED = 2, CANCELLED = 3 };
     static constexpr int MAX_TOUCHES = 15;
 
-    using Handler = std::function<void(const std::vector<engine::Touch*>& touches, engine::Event* event)>;
+    using Handler =
+        std::function<void(const std::vector<engine::Touch*>& touches, engine::Event* event)>;
 
     // Installs itself as the engine's raw-touch hook; the destructor clears that registration.
     Direct_touch();

@@ -13,11 +13,17 @@ using engine::Vec2;
 
 Image::Image() = default;
 
-Image* Image::create(engine::Texture2D* texture) { return engine::create<Image>(texture); }
+Image* Image::create(engine::Texture2D* texture) {
+    return engine::create<Image>(texture);
+}
 
-Image* Image::create(engine::SpriteFrame* frame, const Vec2& offset) { return engine::create<Image>(frame, offset); }
+Image* Image::create(engine::SpriteFrame* frame, const Vec2& offset) {
+    return engine::create<Image>(frame, offset);
+}
 
-Image* Image::create(Scale9Sprite* sprite) { return engine::create<Image>(sprite); }
+Image* Image::create(Scale9Sprite* sprite) {
+    return engine::create<Image>(sprite);
+}
 
 bool Image::init(engine::Sprite* sprite) {
     if (sprite == nullptr || !Node::init()) return false;
@@ -105,7 +111,8 @@ void Image::onNodeChanged() {
     }
     // Tiles left from an earlier tiling are put away.
     for (engine::Node* child : getChildren()) {
-        if (child != _sprite && dynamic_cast<engine::Sprite*>(child) != nullptr) child->setVisible(false);
+        if (child != _sprite && dynamic_cast<engine::Sprite*>(child) != nullptr)
+            child->setVisible(false);
     }
     if (_tile_size.width > 0 && _tile_size.height > 0) {
         _sprite->setTextureRect(_tile_rect, _sprite->isTextureRectRotated(), _tile_size);
@@ -122,13 +129,15 @@ void Image::layoutTiles() {
     if (w <= 0 || h <= 0) return;
     const int columns = static_cast<int>(std::ceil(size.width / w));
     const int rows = static_cast<int>(std::ceil(size.height / h));
-    const size_t count = static_cast<size_t>(std::max(columns, 0)) * static_cast<size_t>(std::max(rows, 0));
+    const size_t count =
+        static_cast<size_t>(std::max(columns, 0)) * static_cast<size_t>(std::max(rows, 0));
     const bool rotated = _sprite->isTextureRectRotated();
 
     while (getChildrenCount() < count) {
-        engine::Sprite* tile = _sprite->getSpriteFrame() != nullptr
-                                   ? engine::Sprite::createWithSpriteFrame(_sprite->getSpriteFrame())
-                                   : engine::Sprite::createWithTexture(_sprite->getTexture(), _tile_rect, rotated);
+        engine::Sprite* tile =
+            _sprite->getSpriteFrame() != nullptr
+                ? engine::Sprite::createWithSpriteFrame(_sprite->getSpriteFrame())
+                : engine::Sprite::createWithTexture(_sprite->getTexture(), _tile_rect, rotated);
         if (tile == nullptr) break;
         tile->setCascadeOpacityEnabled(true);
         tile->setColor(_sprite->getColor());
@@ -174,7 +183,9 @@ void Image::layoutTiles() {
 
 BackgroundImage::BackgroundImage(const Texture& texture) : _texture(texture) {}
 
-void BackgroundImage::setFrame(const Vec2& frame) { _frame_size = Size(frame.x * 1.05f, frame.y * 1.05f); }
+void BackgroundImage::setFrame(const Vec2& frame) {
+    _frame_size = Size(frame.x * 1.05f, frame.y * 1.05f);
+}
 
 void BackgroundImage::setOverlayRect(const Rect&, float) {}
 
@@ -193,7 +204,8 @@ MosaicBackgroundImage* MosaicBackgroundImage::create(const Texture& texture) {
     return image;
 }
 
-MosaicBackgroundImage* MosaicBackgroundImage::create(const Texture& texture, const std::map<int, Frame>& frames) {
+MosaicBackgroundImage* MosaicBackgroundImage::create(const Texture& texture,
+                                                     const std::map<int, Frame>& frames) {
     auto* image = new (std::nothrow) MosaicBackgroundImage(texture);
     if (image == nullptr) return nullptr;
     if (!image->init(frames)) {
@@ -228,13 +240,15 @@ bool MosaicBackgroundImage::init(const std::map<int, Frame>& frames) {
     if (!Node::init()) return false;
     _grid = [](const Size&, const Size&) { return std::make_pair(5, 5); };
     _offset_function = [](int columns, int rows, const Size& node, const Size& tile) {
-        return Vec2((columns * tile.width - node.width) * 0.5f, (rows * tile.height - node.height) * 0.5f);
+        return Vec2((columns * tile.width - node.width) * 0.5f,
+                    (rows * tile.height - node.height) * 0.5f);
     };
     for (int number = 1; number <= 25; ++number) {
         auto it = frames.find(number);
         if (it == frames.end()) return false;
         engine::SpriteFrame* frame = it->second.get_frame();
-        engine::Sprite* tile = frame != nullptr ? engine::Sprite::createWithSpriteFrame(frame) : nullptr;
+        engine::Sprite* tile =
+            frame != nullptr ? engine::Sprite::createWithSpriteFrame(frame) : nullptr;
         if (tile == nullptr) return false;
         addChild(tile);
         _tiles.push_back(tile);
@@ -260,7 +274,8 @@ void MosaicBackgroundImage::onNodeChanged() {
     auto grid = _grid(size, _tile_size);
     _columns = grid.first;
     _rows = grid.second;
-    const size_t count = static_cast<size_t>(std::max(_columns, 0)) * static_cast<size_t>(std::max(_rows, 0));
+    const size_t count =
+        static_cast<size_t>(std::max(_columns, 0)) * static_cast<size_t>(std::max(_rows, 0));
     if (_tiles.size() < count) addTextureTiles(count);  // the numbered mosaic always has its 25
     for (engine::Sprite* tile : _tiles) tile->setVisible(false);
     _offset = _offset_function(_columns, _rows, size, _tile_size);
@@ -282,12 +297,15 @@ bool MosaicBackgroundImage::overlapsNode(const engine::Sprite* tile) const {
     const Vec2& anchor = tile->getAnchorPoint();
     const float left = tile->getPositionX() - anchor.x * own.width;
     const float bottom = tile->getPositionY() - anchor.y * own.height;
-    return left + own.width > 0 && left < size.width && bottom + own.height > 0 && bottom < size.height;
+    return left + own.width > 0 && left < size.width && bottom + own.height > 0 &&
+           bottom < size.height;
 }
 
 void MosaicBackgroundImage::visibilityPass() {
-    const size_t count = static_cast<size_t>(std::max(_columns, 0)) * static_cast<size_t>(std::max(_rows, 0));
-    for (size_t i = 0; i < _tiles.size(); ++i) _tiles[i]->setVisible(i < count && overlapsNode(_tiles[i]));
+    const size_t count =
+        static_cast<size_t>(std::max(_columns, 0)) * static_cast<size_t>(std::max(_rows, 0));
+    for (size_t i = 0; i < _tiles.size(); ++i)
+        _tiles[i]->setVisible(i < count && overlapsNode(_tiles[i]));
 }
 
 void MosaicBackgroundImage::setOverlayRect(const Rect& rect, float scale) {
@@ -295,7 +313,8 @@ void MosaicBackgroundImage::setOverlayRect(const Rect& rect, float scale) {
     if (rect == _overlay_rect) return;
     _overlay_rect = rect;
     visibilityPass();
-    if (rect == Rect::ZERO || _tile_size.width <= 0 || _tile_size.height <= 0 || _columns <= 0) return;
+    if (rect == Rect::ZERO || _tile_size.width <= 0 || _tile_size.height <= 0 || _columns <= 0)
+        return;
 
     const Size& size = getContentSize();
     const float a = scale * _frame_size.width;
@@ -305,9 +324,12 @@ void MosaicBackgroundImage::setOverlayRect(const Rect& rect, float scale) {
     const float tw = _tile_size.width, th = _tile_size.height;
 
     const int left = x < -a ? -1 : static_cast<int>((x + a + _offset.x) / tw);
-    const int right = x + width > a + size.width ? _columns : static_cast<int>((x + width - a + _offset.x) / tw);
+    const int right =
+        x + width > a + size.width ? _columns : static_cast<int>((x + width - a + _offset.x) / tw);
     // Rows counted from the top.
-    const int top = y + height > b + size.height ? -1 : _rows - static_cast<int>((y + height - b + _offset.y) / th) - 1;
+    const int top = y + height > b + size.height
+                        ? -1
+                        : _rows - static_cast<int>((y + height - b + _offset.y) / th) - 1;
     const int bottom = y < -b ? _rows : _rows - static_cast<int>((y + b + _offset.y) / th) - 1;
 
     const size_t count = static_cast<size_t>(_columns) * static_cast<size_t>(std::max(_rows, 0));

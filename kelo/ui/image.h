@@ -25,7 +25,8 @@ public:
     // Null when the picture is missing; autoreleased otherwise.
     static Image* create(engine::Texture2D* texture);
     // A non-zero offset moves the shared frame's rectangle by offset x frame width on both axes.
-    static Image* create(engine::SpriteFrame* frame, const engine::Vec2& offset = engine::Vec2::ZERO);
+    static Image* create(engine::SpriteFrame* frame,
+                         const engine::Vec2& offset = engine::Vec2::ZERO);
     static Image* create(Scale9Sprite* sprite);
 
     using Node::init;
@@ -89,15 +90,17 @@ protected:
 
 class MosaicBackgroundImage : public BackgroundImage {
 public:
-    using GridFunction = std::function<std::pair<int, int>(const engine::Size& node, const engine::Size& tile)>;
-    using OffsetFunction =
-        std::function<engine::Vec2(int columns, int rows, const engine::Size& node, const engine::Size& tile)>;
+    using GridFunction =
+        std::function<std::pair<int, int>(const engine::Size& node, const engine::Size& tile)>;
+    using OffsetFunction = std::function<engine::Vec2(
+        int columns, int rows, const engine::Size& node, const engine::Size& tile)>;
 
     // A mosaic of one texture: ceil(W / w) + 1 columns, ceil(H / h) + 1 rows, shifted down so
     // the top row ends at the top edge. Null when allocation fails.
     static MosaicBackgroundImage* create(const Texture& texture);
     // 5 x 5 tiles from frames numbered 1 to 25, centred. Null when one of them is missing.
-    static MosaicBackgroundImage* create(const Texture& texture, const std::map<int, Frame>& frames);
+    static MosaicBackgroundImage* create(const Texture& texture,
+                                         const std::map<int, Frame>& frames);
 
     bool init() override;
     virtual bool init(const std::map<int, Frame>& frames);

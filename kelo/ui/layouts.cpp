@@ -27,7 +27,8 @@ void stopListening(Node* layout) {
 }
 
 void listenForLayout(Node* layout, Node* child) {
-    child->add_on_node_changed_listener(layout, [](Node*, Node* key) { Node::addNodeToUpdateQueue(key); });
+    child->add_on_node_changed_listener(layout,
+                                        [](Node*, Node* key) { Node::addNodeToUpdateQueue(key); });
 }
 
 }  // namespace
@@ -36,7 +37,9 @@ void listenForLayout(Node* layout, Node* child) {
 
 LinearLayout::LinearLayout() = default;
 
-LinearLayout* LinearLayout::create(Type type) { return engine::create<LinearLayout>(type); }
+LinearLayout* LinearLayout::create(Type type) {
+    return engine::create<LinearLayout>(type);
+}
 
 bool LinearLayout::init(Type type) {
     if (!Node::init()) return false;
@@ -127,7 +130,9 @@ void LinearLayout::placeChildren() {
 
 TableLayout::TableLayout() = default;
 
-TableLayout* TableLayout::create(int columns) { return engine::create<TableLayout>(columns); }
+TableLayout* TableLayout::create(int columns) {
+    return engine::create<TableLayout>(columns);
+}
 
 bool TableLayout::init(int columns) {
     if (!Node::init()) return false;
@@ -168,10 +173,13 @@ void TableLayout::placeChildren() {
         const Size& size = child->getContentSize();
         const kelo::rect& m = child->getMargin();
         const Vec2& anchor = child->getAnchorPoint();
-        const float x = m.left + static_cast<float>(i % _columns) * (size.width + m.left + m.right) +
+        const float x = m.left +
+                        static_cast<float>(i % _columns) * (size.width + m.left + m.right) +
                         size.width * anchor.x;
-        const float y = m.bottom + static_cast<float>(rows - 1 - i / _columns) * (size.height + m.top + m.bottom) +
-                        size.height * anchor.y;
+        const float y =
+            m.bottom +
+            static_cast<float>(rows - 1 - i / _columns) * (size.height + m.top + m.bottom) +
+            size.height * anchor.y;
         child->setPosition(x, y);
         extent.width = std::max(extent.width, x + size.width * (1 - anchor.x) + m.right);
         extent.height = std::max(extent.height, y + size.height * (1 - anchor.y) + m.top);
@@ -183,9 +191,13 @@ void TableLayout::placeChildren() {
 
 StretchLayout::StretchLayout() = default;
 
-StretchLayout* StretchLayout::create() { return engine::create<StretchLayout>(); }
+StretchLayout* StretchLayout::create() {
+    return engine::create<StretchLayout>();
+}
 
-bool StretchLayout::init() { return Node::init(); }
+bool StretchLayout::init() {
+    return Node::init();
+}
 
 void StretchLayout::addChild(engine::Node* child, int local_z_order) {
     Node::addChild(child, local_z_order);
@@ -195,7 +207,8 @@ void StretchLayout::addChild(engine::Node* child, int local_z_order) {
 void StretchLayout::addChild(Node* child) {
     if (child == nullptr) return;
     engine::Node::addChild(child);  // through the override above
-    child->add_on_node_changed_listener(this, [](Node*, Node* key) { key->setContentSize(Size::ZERO); });
+    child->add_on_node_changed_listener(this,
+                                        [](Node*, Node* key) { key->setContentSize(Size::ZERO); });
 }
 
 Size StretchLayout::getMinimumSize() const {
@@ -216,7 +229,9 @@ void StretchLayout::onExit() {
 
 ArrangeLayout::ArrangeLayout() = default;
 
-ArrangeLayout* ArrangeLayout::create() { return engine::create<ArrangeLayout>(); }
+ArrangeLayout* ArrangeLayout::create() {
+    return engine::create<ArrangeLayout>();
+}
 
 void ArrangeLayout::onNodeChanged() {
     std::vector<engine::RefPtr<engine::Node>> children;
@@ -240,7 +255,9 @@ void ArrangeLayout::onNodeChanged() {
 
     const int fitting = static_cast<int>(H / cell_h);
     if (fitting == 0) return;
-    const float excess = static_cast<float>(static_cast<int>(std::ceil(static_cast<double>(n) / fitting))) - W / cell_w;
+    const float excess =
+        static_cast<float>(static_cast<int>(std::ceil(static_cast<double>(n) / fitting))) -
+        W / cell_w;
     const int lines = fitting + static_cast<int>(std::round(std::sqrt(std::max(excess, 0.0f))));
 
     const int long_cells = static_cast<int>(std::ceil(static_cast<double>(n) / lines));
@@ -254,14 +271,16 @@ void ArrangeLayout::onNodeChanged() {
     for (int k = 0; k < n; ++k) {
         engine::Node* child = children[static_cast<size_t>(k)].get();
         const bool in_long = k < in_long_lines;
-        const int column = in_long ? k % long_cells : (k - in_long_lines) % std::max(short_cells, 1);
+        const int column =
+            in_long ? k % long_cells : (k - in_long_lines) % std::max(short_cells, 1);
         if (column == 0) --line;
         const kelo::rect m = margin_of(child);
         const Size& own = child->getContentSize();
         const Vec2& anchor = child->getAnchorPoint();
-        child->setPosition((in_long ? long_start : short_start) + static_cast<float>(column) * cell_w + m.left +
-                               own.width * anchor.x,
-                           block_start + static_cast<float>(line) * cell_h + m.bottom + own.height * anchor.y);
+        child->setPosition(
+            (in_long ? long_start : short_start) + static_cast<float>(column) * cell_w + m.left +
+                own.width * anchor.x,
+            block_start + static_cast<float>(line) * cell_h + m.bottom + own.height * anchor.y);
     }
 
     float scale = 1.0f;

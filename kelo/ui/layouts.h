@@ -28,7 +28,9 @@ public:
     virtual void addChild(Node* child, int local_z_order);
 
     // Runs at the end of every placement of the children.
-    void setOnChildrenLayoutFunction(ChildrenLayoutCallback callback) { _on_children_layout = std::move(callback); }
+    void setOnChildrenLayoutFunction(ChildrenLayoutCallback callback) {
+        _on_children_layout = std::move(callback);
+    }
     Type getType() const { return _type; }
 
     void onExit() override;

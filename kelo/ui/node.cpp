@@ -35,7 +35,9 @@ bool anyNonZero(float a, float b, float c, float d = 0.0f) {
 
 }  // namespace
 
-Node* Node::create() { return engine::create<Node>(); }
+Node* Node::create() {
+    return engine::create<Node>();
+}
 
 Node::Node() = default;
 
@@ -133,7 +135,8 @@ void Node::setReference(Node*& slot, Node* node) {
     if (old != nullptr && old != node) unlinkReference(old);
     if (node != nullptr) {
         node->_referrers.insert(this);
-        node->add_on_node_changed_listener(this, [this](Node*, Node*) { addNodeToUpdateQueue(this); });
+        node->add_on_node_changed_listener(this,
+                                           [this](Node*, Node*) { addNodeToUpdateQueue(this); });
     }
 }
 
@@ -243,14 +246,15 @@ void Node::updateNode() {
                                 _relative_size_by_node.width * reference.width);
     }
     if (isHeightSpecified()) {
-        size.height = std::trunc(_absolute_size.height + _relative_size.height * _default_size.height +
-                                 _relative_size_by_parent.height * parent.height +
-                                 _relative_size_by_node.height * reference.height);
+        size.height =
+            std::trunc(_absolute_size.height + _relative_size.height * _default_size.height +
+                       _relative_size_by_parent.height * parent.height +
+                       _relative_size_by_node.height * reference.height);
     }
-    size.width = std::max(size.width, std::max(minimum.width,
-                                               _minimum_size_by_node.width * minimum_reference.width));
-    size.height = std::max(size.height, std::max(minimum.height,
-                                                 _minimum_size_by_node.height * minimum_reference.height));
+    size.width = std::max(
+        size.width, std::max(minimum.width, _minimum_size_by_node.width * minimum_reference.width));
+    size.height = std::max(size.height, std::max(minimum.height, _minimum_size_by_node.height *
+                                                                     minimum_reference.height));
     if (size != getContentSize()) Base_node::setContentSize(size);
 
     const engine::Size& laid_out = getContentSize();
@@ -266,7 +270,8 @@ void Node::updateNode() {
 
     if (laid_out != _last_size) {
         _last_size = laid_out;
-        std::vector<engine::RefPtr<engine::Node>> children(getChildren().begin(), getChildren().end());
+        std::vector<engine::RefPtr<engine::Node>> children(getChildren().begin(),
+                                                           getChildren().end());
         for (auto& child : children) {
             if (child->getParent() != this) continue;
             addNodeToUpdateQueue(dynamic_cast<Node*>(child.get()));
@@ -278,11 +283,17 @@ void Node::updateNode() {
 
 // ---- Tree --------------------------------------------------------------------------------
 
-Node* Node::get_parent() const { return dynamic_cast<Node*>(getParent()); }
+Node* Node::get_parent() const {
+    return dynamic_cast<Node*>(getParent());
+}
 
-Node* Node::get_child(const std::string& name) const { return dynamic_cast<Node*>(getChildByName(name)); }
+Node* Node::get_child(const std::string& name) const {
+    return dynamic_cast<Node*>(getChildByName(name));
+}
 
-Node* Node::get_child(int tag) const { return dynamic_cast<Node*>(getChildByTag(tag)); }
+Node* Node::get_child(int tag) const {
+    return dynamic_cast<Node*>(getChildByTag(tag));
+}
 
 void Node::remove_child(const std::string& name) {
     if (engine::Node* child = getChildByName(name)) removeChild(child, true);
@@ -306,7 +317,9 @@ void Node::removeNodeFromUpdateQueue(Node* node) {
     if (held != q.held_back.end()) q.held_back.erase(held);
 }
 
-bool Node::isNodeInUpdateQueue(const Node* node) { return queue().queued.count(node) != 0; }
+bool Node::isNodeInUpdateQueue(const Node* node) {
+    return queue().queued.count(node) != 0;
+}
 
 size_t Node::getUpdateQueueSize() {
     UpdateQueue& q = queue();
@@ -337,7 +350,8 @@ void Node::updateNodes() {
 
 void Node::setPosition(const engine::Vec2& position) {
     engine::Vec2 current = getPosition();
-    engine::Vec2 target(isXSpecified() ? current.x : position.x, isYSpecified() ? current.y : position.y);
+    engine::Vec2 target(isXSpecified() ? current.x : position.x,
+                        isYSpecified() ? current.y : position.y);
     if (target != current) engine::Node::setPosition(target);
 }
 

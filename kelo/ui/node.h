@@ -42,18 +42,26 @@ public:
     void setRelativePosition(float x, float y) { setRelativePosition(engine::Vec2(x, y)); }
     virtual void setRelativePosition(const engine::Vec2& factors);
     // Factors of the parent's size.
-    void setRelativePositionByParent(float x, float y) { setRelativePositionByParent(engine::Vec2(x, y)); }
+    void setRelativePositionByParent(float x, float y) {
+        setRelativePositionByParent(engine::Vec2(x, y));
+    }
     virtual void setRelativePositionByParent(const engine::Vec2& factors);
 
     // Applies the size bypassing the rules and the minimum; lasts until a layout pass
     // recomputes an axis that a rule governs.
-    void setForcedContentSize(float width, float height) { setForcedContentSize(engine::Size(width, height)); }
+    void setForcedContentSize(float width, float height) {
+        setForcedContentSize(engine::Size(width, height));
+    }
     virtual void setForcedContentSize(const engine::Size& size);
 
-    void setAbsoluteSize(float width, float height) { setAbsoluteSize(engine::Size(width, height)); }
+    void setAbsoluteSize(float width, float height) {
+        setAbsoluteSize(engine::Size(width, height));
+    }
     virtual void setAbsoluteSize(const engine::Size& size);
     // Factors of the default size.
-    void setRelativeSize(float width, float height) { setRelativeSize(engine::Size(width, height)); }
+    void setRelativeSize(float width, float height) {
+        setRelativeSize(engine::Size(width, height));
+    }
     virtual void setRelativeSize(const engine::Size& factors);
     // Factors of `node`'s scaled size; this node is laid out again whenever `node` changes size.
     void setRelativeSizeByNode(Node* node, float width, float height) {
@@ -61,7 +69,9 @@ public:
     }
     virtual void setRelativeSizeByNode(Node* node, const engine::Size& factors);
     // Factors of the parent's size.
-    void setRelativeSizeByParent(float width, float height) { setRelativeSizeByParent(engine::Size(width, height)); }
+    void setRelativeSizeByParent(float width, float height) {
+        setRelativeSizeByParent(engine::Size(width, height));
+    }
     virtual void setRelativeSizeByParent(const engine::Size& factors);
     // Stored without comparison, applied through the content-size setter, node queued.
     void setDefaultSize(float width, float height) { setDefaultSize(engine::Size(width, height)); }
@@ -177,8 +187,8 @@ private:
     engine::Size _last_size;
     kelo::rect _margin;
     float _weight = 0.0f;
-    Node* _relative_size_node = nullptr;  // not owned
-    Node* _minimum_size_node = nullptr;   // not owned
+    Node* _relative_size_node = nullptr;              // not owned
+    Node* _minimum_size_node = nullptr;               // not owned
     std::map<Node*, NodeChangedCallback> _listeners;  // by key address
     // The nodes holding a listener keyed by this node, and the nodes using this node as a
     // reference: both are told when this node is destroyed.

@@ -12,14 +12,20 @@ namespace kelo {
 
 namespace {
 
-uint32_t opaque(const engine::Color3B& c) { return PuzzlePreview::to_color(c.r, c.g, c.b, 255); }
+uint32_t opaque(const engine::Color3B& c) {
+    return PuzzlePreview::to_color(c.r, c.g, c.b, 255);
+}
 
 // The line ratio arrives as a float (0.08 is 0.0799999982): whole numbers are taken with a
 // tolerance far below a pixel, so that 10 x 0.08 gives a fraction of 0.8 and 25 x 0.08 two
 // whole pixels.
 constexpr double kNoise = 1e-6;
-int whole_part(double x) { return static_cast<int>(std::floor(x + kNoise)); }
-int rounded_up(double x) { return static_cast<int>(std::ceil(x - kNoise)); }
+int whole_part(double x) {
+    return static_cast<int>(std::floor(x + kNoise));
+}
+int rounded_up(double x) {
+    return static_cast<int>(std::ceil(x - kNoise));
+}
 
 }  // namespace
 
@@ -78,7 +84,8 @@ void PuzzlePreview::draw_rect(uint32_t* buffer, int buffer_width, int buffer_hei
                 const int g = static_cast<int>(cg + ((old >> 8) & 0xff) * (1.0 - a));
                 const int b = static_cast<int>(cb + (old & 0xff) * (1.0 - a));
                 last_old = old;
-                last_new = to_color(static_cast<uint8_t>(std::min(r, 255)), static_cast<uint8_t>(std::min(g, 255)),
+                last_new = to_color(static_cast<uint8_t>(std::min(r, 255)),
+                                    static_cast<uint8_t>(std::min(g, 255)),
                                     static_cast<uint8_t>(std::min(b, 255)), 255);
                 have_last = true;
             }
@@ -101,7 +108,8 @@ void PuzzlePreview::draw_border(uint32_t* buffer, int buffer_width, int buffer_h
     };
     if (whole > 0) line(position, whole, color);
     // The same tolerance on the 0-255 scale.
-    const uint32_t alpha = static_cast<uint32_t>(std::clamp(whole_part(fraction * 255.0 + 255 * kNoise), 0, 255));
+    const uint32_t alpha =
+        static_cast<uint32_t>(std::clamp(whole_part(fraction * 255.0 + 255 * kNoise), 0, 255));
     if (alpha > 0) {
         const uint32_t faint = (color & 0x00ffffffu) | (alpha << 24);
         if (after && position + whole + 1 < extent) {
@@ -194,7 +202,9 @@ PreviewRequest* PreviewRequest::create(const PuzzlePreview& description, const C
     return request;
 }
 
-void PreviewRequest::process() { _description.make(); }
+void PreviewRequest::process() {
+    _description.make();
+}
 
 void PreviewRequest::ready() {
     if (!_callback) return;
@@ -202,9 +212,9 @@ void PreviewRequest::ready() {
     if (const uint8_t* data = _description.get_texture_data()) {
         texture = new (std::nothrow) engine::Texture2D();
         const int w = _description.get_preview_width(), h = _description.get_preview_height();
-        if (texture != nullptr &&
-            !texture->initWithRGBA8888(data, _description.get_texture_data_size(), w, h,
-                                       engine::Size(static_cast<float>(w), static_cast<float>(h)))) {
+        if (texture != nullptr && !texture->initWithRGBA8888(
+                                      data, _description.get_texture_data_size(), w, h,
+                                      engine::Size(static_cast<float>(w), static_cast<float>(h)))) {
             texture->release();
             texture = nullptr;
         }
@@ -226,9 +236,8 @@ bool AsyncSprite::init(const PuzzlePreview& description) {
     setVisible(false);
     const float size = static_cast<float>(description.get_preview_size());
     setContentSize(engine::Size(size, size));
-    _request = PreviewRequest::create(description, [this](engine::Texture2D* texture) {
-        changeTexture(texture);
-    });
+    _request = PreviewRequest::create(
+        description, [this](engine::Texture2D* texture) { changeTexture(texture); });
     if (!_request) return false;
     t_singleton<AsyncTask>::i()->addRequest(_request.get());
     return true;

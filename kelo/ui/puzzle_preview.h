@@ -46,7 +46,9 @@ public:
 
     int get_preview_size() const { return _preview_size; }
     // Null until rendered.
-    const uint8_t* get_texture_data() const { return _texture_data.empty() ? nullptr : _texture_data.data(); }
+    const uint8_t* get_texture_data() const {
+        return _texture_data.empty() ? nullptr : _texture_data.data();
+    }
     size_t get_texture_data_size() const { return _texture_data.size(); }
     int get_preview_width() const { return _preview_width; }
     int get_preview_height() const { return _preview_height; }
@@ -61,14 +63,15 @@ public:
         int width = 0;
         int height = 0;
     };
-    static Geometry geometry(int width, int height, int preview_size, float line_ratio, int screen_min);
+    static Geometry geometry(int width, int height, int preview_size, float line_ratio,
+                             int screen_min);
 
     // a x 2^24 + r x 2^16 + g x 2^8 + b.
     static uint32_t to_color(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
     // Blends `color` (by its alpha) over the rectangle, clipped to the buffer; the result is
     // opaque.
-    static void draw_rect(uint32_t* buffer, int buffer_width, int buffer_height, int x, int y, int w,
-                          int h, uint32_t color);
+    static void draw_rect(uint32_t* buffer, int buffer_width, int buffer_height, int x, int y,
+                          int w, int h, uint32_t color);
     // One grid line of width `line_width` at `position`: its whole part in `color`, and its
     // fraction as a 1-pixel line of that alpha after it (`after`) or before it.
     static void draw_border(uint32_t* buffer, int buffer_width, int buffer_height, int position,

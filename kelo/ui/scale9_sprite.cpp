@@ -12,7 +12,8 @@ using engine::Rect;
 using engine::Size;
 using engine::Vec2;
 
-engine::Rect sub_texture_rect(const Rect& rect, bool rotated, float dx, float dy, float w, float h) {
+engine::Rect sub_texture_rect(const Rect& rect, bool rotated, float dx, float dy, float w,
+                              float h) {
     if (!rotated) return Rect(rect.origin.x + dx, rect.origin.y + dy, w, h);
     // Frame point (u, v) is stored at (x + height - (v - y), y + (u - x)).
     return Rect(rect.origin.x + rect.size.height - dy - h, rect.origin.y + dx, w, h);
@@ -20,13 +21,15 @@ engine::Rect sub_texture_rect(const Rect& rect, bool rotated, float dx, float dy
 
 // ---- Mirrored_sprite -----------------------------------------------------------------------
 
-Mirrored_sprite* Mirrored_sprite::create(Position position, engine::Texture2D* texture, const Rect& rect,
-                                         bool rotated) {
+Mirrored_sprite* Mirrored_sprite::create(Position position, engine::Texture2D* texture,
+                                         const Rect& rect, bool rotated) {
     return engine::create<Mirrored_sprite>(position, texture, rect, rotated);
 }
 
-bool Mirrored_sprite::init(Position position, engine::Texture2D* texture, const Rect& rect, bool rotated) {
-    if (texture == nullptr || rect.size.width <= 0 || rect.size.height <= 0 || !engine::Node::init()) {
+bool Mirrored_sprite::init(Position position, engine::Texture2D* texture, const Rect& rect,
+                           bool rotated) {
+    if (texture == nullptr || rect.size.width <= 0 || rect.size.height <= 0 ||
+        !engine::Node::init()) {
         return false;
     }
     _position = position;
@@ -41,9 +44,16 @@ bool Mirrored_sprite::init(Position position, engine::Texture2D* texture, const 
         copy->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
         bool flip_x = false, flip_y = false;
         switch (position) {
-            case HORIZONTAL: flip_x = i % 2 == 1; break;
-            case CENTER: flip_x = i % 2 == 1; flip_y = i < 4; break;
-            case VERTICAL: flip_y = i % 2 == 0; break;
+            case HORIZONTAL:
+                flip_x = i % 2 == 1;
+                break;
+            case CENTER:
+                flip_x = i % 2 == 1;
+                flip_y = i < 4;
+                break;
+            case VERTICAL:
+                flip_y = i % 2 == 0;
+                break;
         }
         copy->setFlippedX(flip_x);
         copy->setFlippedY(flip_y);
@@ -184,7 +194,8 @@ Scale9Sprite* make(F&& init) {
 // the drawn part from the cell's centre, y up.
 engine::Sprite* pieceSprite(engine::Texture2D* texture, const Rect& texture_rect, bool rotated,
                             const Vec2& offset, const Size& cell) {
-    engine::SpriteFrame* frame = engine::SpriteFrame::createWithTexture(texture, texture_rect, rotated, offset, cell);
+    engine::SpriteFrame* frame =
+        engine::SpriteFrame::createWithTexture(texture, texture_rect, rotated, offset, cell);
     if (frame == nullptr) return nullptr;
     engine::Sprite* sprite = engine::Sprite::createWithSpriteFrame(frame);
     if (sprite != nullptr) sprite->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
@@ -196,9 +207,12 @@ engine::Sprite* pieceSprite(engine::Texture2D* texture, const Rect& texture_rect
 Scale9Sprite::Scale9Sprite() = default;
 Scale9Sprite::~Scale9Sprite() = default;
 
-Scale9Sprite* Scale9Sprite::create() { return engine::create<Scale9Sprite>(); }
+Scale9Sprite* Scale9Sprite::create() {
+    return engine::create<Scale9Sprite>();
+}
 
-Scale9Sprite* Scale9Sprite::create(const std::string& file, const Rect& rect, const Rect& cap_insets) {
+Scale9Sprite* Scale9Sprite::create(const std::string& file, const Rect& rect,
+                                   const Rect& cap_insets) {
     return make([&](Scale9Sprite* s) { return s->initWithFile(file, rect, cap_insets); });
 }
 
@@ -214,12 +228,14 @@ Scale9Sprite* Scale9Sprite::create(const std::string& file) {
     return make([&](Scale9Sprite* s) { return s->initWithFile(file); });
 }
 
-Scale9Sprite* Scale9Sprite::createWithSpriteFrame(engine::SpriteFrame* frame, const Rect& cap_insets,
-                                                  bool mirrored) {
-    return make([&](Scale9Sprite* s) { return s->initWithSpriteFrame(frame, cap_insets, mirrored); });
+Scale9Sprite* Scale9Sprite::createWithSpriteFrame(engine::SpriteFrame* frame,
+                                                  const Rect& cap_insets, bool mirrored) {
+    return make(
+        [&](Scale9Sprite* s) { return s->initWithSpriteFrame(frame, cap_insets, mirrored); });
 }
 
-Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& name, const Rect& cap_insets) {
+Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& name,
+                                                      const Rect& cap_insets) {
     return make([&](Scale9Sprite* s) { return s->initWithSpriteFrameName(name, cap_insets); });
 }
 
@@ -266,15 +282,18 @@ bool Scale9Sprite::initWithFile(const Rect& cap_insets, const std::string& file)
     return initWithFile(file, Rect::ZERO, cap_insets);
 }
 
-bool Scale9Sprite::initWithFile(const std::string& file) { return initWithFile(file, Rect::ZERO, Rect::ZERO); }
+bool Scale9Sprite::initWithFile(const std::string& file) {
+    return initWithFile(file, Rect::ZERO, Rect::ZERO);
+}
 
-bool Scale9Sprite::initWithSpriteFrame(engine::SpriteFrame* frame, const Rect& cap_insets, bool mirrored) {
+bool Scale9Sprite::initWithSpriteFrame(engine::SpriteFrame* frame, const Rect& cap_insets,
+                                       bool mirrored) {
     if (frame == nullptr || frame->getTexture() == nullptr) return false;
     engine::Sprite* sprite = engine::Sprite::createWithSpriteFrame(frame);
     if (sprite == nullptr) return false;
     _mirrored = mirrored;
-    return init(sprite, frame->getRect(), frame->isRotated(), frame->getOffset(), frame->getOriginalSize(),
-                cap_insets);
+    return init(sprite, frame->getRect(), frame->isRotated(), frame->getOffset(),
+                frame->getOriginalSize(), cap_insets);
 }
 
 bool Scale9Sprite::initWithSpriteFrame(engine::SpriteFrame* frame) {
@@ -282,7 +301,8 @@ bool Scale9Sprite::initWithSpriteFrame(engine::SpriteFrame* frame) {
 }
 
 bool Scale9Sprite::initWithSpriteFrameName(const std::string& name, const Rect& cap_insets) {
-    engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+    engine::SpriteFrame* frame =
+        engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
     return frame != nullptr && initWithSpriteFrame(frame, cap_insets, _mirrored);
 }
 
@@ -290,7 +310,8 @@ bool Scale9Sprite::initWithSpriteFrameName(const std::string& name) {
     return initWithSpriteFrameName(name, Rect::ZERO);
 }
 
-bool Scale9Sprite::init(engine::Sprite* sprite, const Rect& rect, bool rotated, const Rect& cap_insets) {
+bool Scale9Sprite::init(engine::Sprite* sprite, const Rect& rect, bool rotated,
+                        const Rect& cap_insets) {
     return init(sprite, rect, rotated, Vec2::ZERO, Size::ZERO, cap_insets);
 }
 
@@ -315,7 +336,8 @@ bool Scale9Sprite::initWithBatchNode(engine::SpriteBatchNode* batch, const Rect&
     return sprite != nullptr && init(sprite, rect, rotated, cap_insets);
 }
 
-bool Scale9Sprite::initWithBatchNode(engine::SpriteBatchNode* batch, const Rect& rect, const Rect& cap_insets) {
+bool Scale9Sprite::initWithBatchNode(engine::SpriteBatchNode* batch, const Rect& rect,
+                                     const Rect& cap_insets) {
     return initWithBatchNode(batch, rect, false, cap_insets);
 }
 
@@ -326,8 +348,9 @@ bool Scale9Sprite::updateWithSprite(engine::Sprite* sprite, const Rect& rect, bo
     return updateWithSprite(sprite, rect, rotated, Vec2::ZERO, Size::ZERO, cap_insets);
 }
 
-bool Scale9Sprite::updateWithSprite(engine::Sprite* sprite, const Rect& rect, bool rotated, const Vec2& offset,
-                                    const Size& original_size, const Rect& cap_insets) {
+bool Scale9Sprite::updateWithSprite(engine::Sprite* sprite, const Rect& rect, bool rotated,
+                                    const Vec2& offset, const Size& original_size,
+                                    const Rect& cap_insets) {
     if (sprite == nullptr || sprite->getTexture() == nullptr) return false;
     engine::RefPtr<engine::Sprite> keep(sprite);
     if (!_sprite_frame_created) {
@@ -347,7 +370,8 @@ bool Scale9Sprite::updateWithSprite(engine::Sprite* sprite, const Rect& rect, bo
                        : Rect(Vec2::ZERO, texture->getContentSizeInPixels());
     _sprite_rotated = rotated;
     _offset = offset;
-    _original_size = original_size.width > 0 && original_size.height > 0 ? original_size : _sprite_rect.size;
+    _original_size =
+        original_size.width > 0 && original_size.height > 0 ? original_size : _sprite_rect.size;
     _cap_insets = cap_insets;
 
     createSlices();
@@ -397,14 +421,15 @@ void Scale9Sprite::createSlices() {
         const float ix0 = std::max(cx0, tx0), ix1 = std::min(cx1, tx0 + rw);
         const float iy0 = std::max(cy0, ty0), iy1 = std::min(cy1, ty0 + rh);
         if (ix1 - ix0 <= 0 || iy1 - iy0 <= 0) continue;  // a wholly transparent cell
-        const Rect part = sub_texture_rect(_sprite_rect, _sprite_rotated, ix0 - tx0, iy0 - ty0, ix1 - ix0,
-                                           iy1 - iy0);
+        const Rect part = sub_texture_rect(_sprite_rect, _sprite_rotated, ix0 - tx0, iy0 - ty0,
+                                           ix1 - ix0, iy1 - iy0);
         const bool corner = row != 1 && col != 1;
         engine::Node* slice = nullptr;
         if (_mirrored && !corner) {
             Mirrored_sprite::Position position = s == CENTER ? Mirrored_sprite::CENTER
-                                                 : (s == TOP || s == BOTTOM) ? Mirrored_sprite::HORIZONTAL
-                                                                             : Mirrored_sprite::VERTICAL;
+                                                 : (s == TOP || s == BOTTOM)
+                                                     ? Mirrored_sprite::HORIZONTAL
+                                                     : Mirrored_sprite::VERTICAL;
             slice = Mirrored_sprite::create(position, texture, part, _sprite_rotated);
             _slice_trim[s] = Vec2(ix0 - cx0, cy1 - iy1);
         } else {
@@ -461,7 +486,8 @@ void Scale9Sprite::updatePositions() {
         const int row = s / 3, col = s % 3;
         const float sx = col_f[col], sy = row_f[row];
         if (auto* mirrored = dynamic_cast<Mirrored_sprite*>(slice)) {
-            mirrored->setPosition(col_x[col] + _slice_trim[s].x * sx, row_y[row] + _slice_trim[s].y * sy);
+            mirrored->setPosition(col_x[col] + _slice_trim[s].x * sx,
+                                  row_y[row] + _slice_trim[s].y * sy);
             if (mirrored->getMirrorPosition() == Mirrored_sprite::CENTER) {
                 mirrored->setScale(sx, sy);
             } else {
@@ -507,8 +533,8 @@ void Scale9Sprite::setSpriteFrame(engine::SpriteFrame* frame, const Rect& cap_in
     if (frame == nullptr || frame->getTexture() == nullptr) return;
     engine::Sprite* sprite = engine::Sprite::createWithSpriteFrame(frame);
     if (sprite == nullptr) return;
-    updateWithSprite(sprite, frame->getRect(), frame->isRotated(), frame->getOffset(), frame->getOriginalSize(),
-                     cap_insets);
+    updateWithSprite(sprite, frame->getRect(), frame->isRotated(), frame->getOffset(),
+                     frame->getOriginalSize(), cap_insets);
     _inset_left = _inset_top = _inset_right = _inset_bottom = 0.0f;
 }
 
@@ -520,7 +546,8 @@ void Scale9Sprite::setCapInsets(const Rect& cap_insets) {
         return;
     }
     Size keep = getContentSize();
-    updateWithSprite(_sprite.get(), _sprite_rect, _sprite_rotated, _offset, _original_size, cap_insets);
+    updateWithSprite(_sprite.get(), _sprite_rect, _sprite_rotated, _offset, _original_size,
+                     cap_insets);
     setContentSize(keep);
 }
 
@@ -533,22 +560,26 @@ Rect insetsToCaps(float l, float t, float r, float b, const Size& original) {
 
 void Scale9Sprite::setInsetLeft(float inset) {
     _inset_left = inset;
-    setCapInsets(insetsToCaps(_inset_left, _inset_top, _inset_right, _inset_bottom, _original_size));
+    setCapInsets(
+        insetsToCaps(_inset_left, _inset_top, _inset_right, _inset_bottom, _original_size));
 }
 
 void Scale9Sprite::setInsetTop(float inset) {
     _inset_top = inset;
-    setCapInsets(insetsToCaps(_inset_left, _inset_top, _inset_right, _inset_bottom, _original_size));
+    setCapInsets(
+        insetsToCaps(_inset_left, _inset_top, _inset_right, _inset_bottom, _original_size));
 }
 
 void Scale9Sprite::setInsetRight(float inset) {
     _inset_right = inset;
-    setCapInsets(insetsToCaps(_inset_left, _inset_top, _inset_right, _inset_bottom, _original_size));
+    setCapInsets(
+        insetsToCaps(_inset_left, _inset_top, _inset_right, _inset_bottom, _original_size));
 }
 
 void Scale9Sprite::setInsetBottom(float inset) {
     _inset_bottom = inset;
-    setCapInsets(insetsToCaps(_inset_left, _inset_top, _inset_right, _inset_bottom, _original_size));
+    setCapInsets(
+        insetsToCaps(_inset_left, _inset_top, _inset_right, _inset_bottom, _original_size));
 }
 
 void Scale9Sprite::setPreferredSize(const Size& size) {
@@ -561,7 +592,8 @@ void Scale9Sprite::setScale9Enabled(bool enabled) {
     _scale9_enabled = enabled;
     if (!_sprite) return;
     Size keep = getContentSize();
-    updateWithSprite(_sprite.get(), _sprite_rect, _sprite_rotated, _offset, _original_size, _cap_insets);
+    updateWithSprite(_sprite.get(), _sprite_rect, _sprite_rotated, _offset, _original_size,
+                     _cap_insets);
     setContentSize(keep);
 }
 
@@ -589,9 +621,13 @@ void Scale9Sprite::setFlippedY(bool flipped) {
     setScaleY(scale);
 }
 
-void Scale9Sprite::setScaleX(float scale_x) { engine::Node::setScaleX(_flipped_x ? -scale_x : scale_x); }
+void Scale9Sprite::setScaleX(float scale_x) {
+    engine::Node::setScaleX(_flipped_x ? -scale_x : scale_x);
+}
 
-void Scale9Sprite::setScaleY(float scale_y) { engine::Node::setScaleY(_flipped_y ? -scale_y : scale_y); }
+void Scale9Sprite::setScaleY(float scale_y) {
+    engine::Node::setScaleY(_flipped_y ? -scale_y : scale_y);
+}
 
 void Scale9Sprite::setScale(float scale) {
     setScaleX(scale);
@@ -631,8 +667,8 @@ void Scale9Sprite::sortAllProtectedChildren() {
     if (_positions_dirty) updatePositions();
 }
 
-void Scale9Sprite::visit(engine::Renderer* renderer, const engine::AffineTransform& parent_transform,
-                         uint32_t parent_flags) {
+void Scale9Sprite::visit(engine::Renderer* renderer,
+                         const engine::AffineTransform& parent_transform, uint32_t parent_flags) {
     if (!isVisible()) return;
     sortAllProtectedChildren();
     engine::Node::visit(renderer, parent_transform, parent_flags);

@@ -120,7 +120,8 @@ public:
     virtual bool initWithSpriteFrameName(const std::string& name);
     virtual bool init(engine::Sprite* sprite, const engine::Rect& rect, bool rotated,
                       const engine::Rect& cap_insets);
-    virtual bool init(engine::Sprite* sprite, const engine::Rect& rect, const engine::Rect& cap_insets);
+    virtual bool init(engine::Sprite* sprite, const engine::Rect& rect,
+                      const engine::Rect& cap_insets);
     virtual bool init(engine::Sprite* sprite, const engine::Rect& rect, bool rotated,
                       const engine::Vec2& offset, const engine::Size& original_size,
                       const engine::Rect& cap_insets);

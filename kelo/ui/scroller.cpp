@@ -19,13 +19,17 @@ float clampInto(float value, float lo, float hi) {
     return value;
 }
 
-bool sameSignOrZero(float a, float b) { return (a > 0.0f && b > 0.0f) || (a < 0.0f && b < 0.0f); }
+bool sameSignOrZero(float a, float b) {
+    return (a > 0.0f && b > 0.0f) || (a < 0.0f && b < 0.0f);
+}
 
 }  // namespace
 
 // ---- Smoother ------------------------------------------------------------------------------
 
-void Smoother::reset() { *this = Smoother(); }
+void Smoother::reset() {
+    *this = Smoother();
+}
 
 void Smoother::add(float value) {
     _pending += value;
@@ -73,7 +77,9 @@ float rubber_band(float beyond, float range) {
 
 // ---- Scroller ------------------------------------------------------------------------------
 
-Scroller* Scroller::create(Direction direction) { return engine::create<Scroller>(direction); }
+Scroller* Scroller::create(Direction direction) {
+    return engine::create<Scroller>(direction);
+}
 
 Scroller::Scroller() = default;
 Scroller::~Scroller() = default;
@@ -157,7 +163,8 @@ engine::Vec2 Scroller::clampedPosition(const engine::Vec2& position) const {
 }
 
 bool Scroller::isInsideBoundary(const engine::Vec2& position) const {
-    return position.x >= _min_x && position.x <= _max_x && position.y >= _min_y && position.y <= _max_y;
+    return position.x >= _min_x && position.x <= _max_x && position.y >= _min_y &&
+           position.y <= _max_y;
 }
 
 engine::Vec2 Scroller::getContainerPosition() const {
@@ -296,7 +303,8 @@ void Scroller::interceptTouchEvent(TouchEventType type, Base_node* sender, engin
                 if (sender != nullptr && sender != this) sender->setHighlighted(false);
             } else {
                 engine::Vec2 d = touch->getLocation() - touch->getStartLocation();
-                if (!_scrolling_disabled && (screen::isExceededTouchMin(d.x) || screen::isExceededTouchMin(d.y))) {
+                if (!_scrolling_disabled &&
+                    (screen::isExceededTouchMin(d.x) || screen::isExceededTouchMin(d.y))) {
                     _intercepting = true;
                 }
                 Node::interceptTouchEvent(type, sender, touch);
@@ -375,7 +383,8 @@ void Scroller::update(float dt) {
     if (_smoothing) {
         float dx = _smoother_x->get();
         float dy = _smoother_y->get();
-        if (dx != 0.0f || dy != 0.0f) set_container_position(_container->getPosition() + engine::Vec2(dx, dy));
+        if (dx != 0.0f || dy != 0.0f)
+            set_container_position(_container->getPosition() + engine::Vec2(dx, dy));
     }
     if (_tracking) recordMovement();
     if (_inertia) {
@@ -395,7 +404,8 @@ void Scroller::update(float dt) {
     }
     if (_bounce) {
         _progress += dt * _bounce_rate;
-        engine::Vec2 target = _bounce_start + _bounce_delta * engine::tween::quarticEaseOut(std::min(_progress, 1.0f));
+        engine::Vec2 target = _bounce_start + _bounce_delta * engine::tween::quarticEaseOut(
+                                                                  std::min(_progress, 1.0f));
         if (target == _container->getPosition()) {
             _bounce = false;
         } else {
@@ -405,7 +415,8 @@ void Scroller::update(float dt) {
     if (_sliding) {
         _slide_progress += dt;
         float t = std::min(_slide_progress / SLIDE_DURATION, 1.0f);
-        float f = _slide_ease_in_out ? engine::tween::quarticEaseInOut(t) : engine::tween::quarticEaseOut(t);
+        float f = _slide_ease_in_out ? engine::tween::quarticEaseInOut(t)
+                                     : engine::tween::quarticEaseOut(t);
         set_container_position(_slide_start + _slide_delta * f);
         if (f >= 1.0f) _sliding = false;
     }
@@ -427,7 +438,9 @@ void Scroller::onExit() {
 
 // ---- PageScroller --------------------------------------------------------------------------
 
-PageScroller* PageScroller::create(Direction direction) { return engine::create<PageScroller>(direction); }
+PageScroller* PageScroller::create(Direction direction) {
+    return engine::create<PageScroller>(direction);
+}
 
 int PageScroller::getPageCount() const {
     return _container != nullptr ? static_cast<int>(_container->getChildren().size()) : 0;
@@ -466,7 +479,8 @@ int PageScroller::nearestPage() const {
     for (int i = 0; i < getPageCount(); ++i) {
         if (getPage(i) == nullptr) continue;
         engine::Vec2 shown = getPagePosition(i);
-        float d = _direction == Direction::HORIZONTAL ? std::fabs(shown.x - position.x) : std::fabs(shown.y - position.y);
+        float d = _direction == Direction::HORIZONTAL ? std::fabs(shown.x - position.x)
+                                                      : std::fabs(shown.y - position.y);
         if (d < best_distance) {  // the first on ties
             best_distance = d;
             best = i;
@@ -512,7 +526,8 @@ void PageScroller::startBounceScroll() {
     _tracking = false;
     _inertia = false;
     if (_container == nullptr) return;
-    startBounceTo(_direction == Direction::BOTH ? _container->getPosition() : getPagePosition(_current_page));
+    startBounceTo(_direction == Direction::BOTH ? _container->getPosition()
+                                                : getPagePosition(_current_page));
 }
 
 void PageScroller::updateContainerPosition() {
@@ -526,8 +541,8 @@ void PageScroller::updateContainerPosition() {
         if (_direction == Direction::HORIZONTAL) {
             offset = engine::Vec2(at.x - page_size.width * page_anchor.x - margin.left, 0.0f);
         } else if (_direction == Direction::VERTICAL) {
-            offset = engine::Vec2(
-                0.0f, _container->getContentSize().height - (at.y + page_size.height * page_anchor.y + margin.top));
+            offset = engine::Vec2(0.0f, _container->getContentSize().height -
+                                            (at.y + page_size.height * page_anchor.y + margin.top));
         }
     }
     setContainerPosition(offset);

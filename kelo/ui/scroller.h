@@ -97,7 +97,9 @@ public:
     float get_rubber_band_range() const { return _rubber_range; }
     void set_disable_scrolling(bool disabled) { _scrolling_disabled = disabled; }
     bool is_scrolling_disabled() const { return _scrolling_disabled; }
-    void set_on_scroll_function(std::function<void()> callback) { _on_scroll = std::move(callback); }
+    void set_on_scroll_function(std::function<void()> callback) {
+        _on_scroll = std::move(callback);
+    }
 
     virtual void startInertiaScroll();
     virtual void startBounceScroll();
@@ -191,7 +193,9 @@ public:
     virtual void scrollToPage(int page);
     void recover_position() { startBounceScroll(); }
     void perform_page_changed();
-    void set_on_current_page_changed(PageChanged callback) { _on_page_changed = std::move(callback); }
+    void set_on_current_page_changed(PageChanged callback) {
+        _on_page_changed = std::move(callback);
+    }
 
     // The container position that shows page `page` (the other coordinate keeps its value).
     engine::Vec2 getPagePosition(int page) const;

@@ -42,7 +42,8 @@ bool Text::init(const std::string& text, Size size, float width, FontType font_t
     return true;
 }
 
-engine::Label* Text::createLabel(const std::string& text, Size size, float width, FontType font_type) {
+engine::Label* Text::createLabel(const std::string& text, Size size, float width,
+                                 FontType font_type) {
     _font_type = usesGameFont(font_type) ? FONT_GAME : FONT_SYSTEM;
     return makeLabel(localization::getString(text), size, width);
 }
@@ -53,11 +54,13 @@ engine::Label* Text::makeLabel(const std::string& shown, Size size, float width)
     engine::Label* label = nullptr;
     if (_font_type == FONT_GAME) {
         label = engine::Label::createWithTTF(shown, Resources::getFontName(), points, dimensions,
-                                             engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
+                                             engine::TextHAlignment::CENTER,
+                                             engine::TextVAlignment::CENTER);
     }
     if (label == nullptr) {  // the system font, or the game font file is missing
         label = engine::Label::createWithSystemFont(shown, SYSTEM_FONT_NAME, points, dimensions,
-                                                    engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
+                                                    engine::TextHAlignment::CENTER,
+                                                    engine::TextVAlignment::CENTER);
     }
     if (label == nullptr) return nullptr;
     label->setTextColor(interfaceColor(0));
@@ -65,9 +68,13 @@ engine::Label* Text::makeLabel(const std::string& shown, Size size, float width)
     return label;
 }
 
-void Text::setString(const std::string& key) { showString(localization::getString(key)); }
+void Text::setString(const std::string& key) {
+    showString(localization::getString(key));
+}
 
-void Text::setRawString(const std::string& text) { showString(text); }
+void Text::setRawString(const std::string& text) {
+    showString(text);
+}
 
 void Text::showString(const std::string& shown) {
     _wrap_width = 0.0f;
@@ -83,7 +90,9 @@ void Text::showString(const std::string& shown) {
     _label->setPosition(getContentSize().width * 0.5f, getContentSize().height * 0.5f);
 }
 
-std::string Text::getString() const { return _label->getString(); }
+std::string Text::getString() const {
+    return _label->getString();
+}
 
 void Text::setSize(Size size) {
     _size = size;
@@ -103,9 +112,13 @@ void Text::setSize(Size size) {
     addNodeToUpdateQueue(this);
 }
 
-void Text::setColor(const engine::Color3B& color) { _label->setTextColor(engine::Color4B(color, 255)); }
+void Text::setColor(const engine::Color3B& color) {
+    _label->setTextColor(engine::Color4B(color, 255));
+}
 
-void Text::setColor(Resources::Color color) { _label->setTextColor(interfaceColor(color)); }
+void Text::setColor(Resources::Color color) {
+    _label->setTextColor(interfaceColor(color));
+}
 
 void Text::setLineBreakWithoutSpace(bool enabled) {
     _label->setLineBreakWithoutSpace(enabled);
@@ -141,7 +154,8 @@ Label* Label::create(const std::string& text, Size size, FontType font_type) {
 }
 
 bool Label::configure(const std::string& text, float point_size, float width, FontType font_type) {
-    bool ttf = usesGameFont(font_type) && setTTFConfig(engine::TTFConfig(Resources::getFontName(), point_size));
+    bool ttf = usesGameFont(font_type) &&
+               setTTFConfig(engine::TTFConfig(Resources::getFontName(), point_size));
     if (!ttf) {
         setSystemFontName(SYSTEM_FONT_NAME);
         setSystemFontSize(point_size);
@@ -153,9 +167,13 @@ bool Label::configure(const std::string& text, float point_size, float width, Fo
     return ttf;
 }
 
-void Label::setString(const std::string& text) { engine::Label::setString(localization::getString(text)); }
+void Label::setString(const std::string& text) {
+    engine::Label::setString(localization::getString(text));
+}
 
-void Label::setRawString(const std::string& text) { engine::Label::setString(text); }
+void Label::setRawString(const std::string& text) {
+    engine::Label::setString(text);
+}
 
 // ---- Label_batch ---------------------------------------------------------------------------
 
@@ -165,7 +183,8 @@ std::shared_ptr<Label_batch> Label_batch::create(engine::Node* parent, const Gly
 
 Label_batch::Label_batch(engine::Node* parent, const GlyphMap& glyphs) : _parent(parent) {
     for (const auto& entry : glyphs) {
-        if (entry.second != nullptr) _glyphs.emplace(entry.first, engine::RefPtr<engine::SpriteFrame>(entry.second));
+        if (entry.second != nullptr)
+            _glyphs.emplace(entry.first, engine::RefPtr<engine::SpriteFrame>(entry.second));
     }
 }
 

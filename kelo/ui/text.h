@@ -88,7 +88,8 @@ public:
         float nominal;
     };
 
-    static Label* create(const std::string& text, float point_size, float width, FontType font_type);
+    static Label* create(const std::string& text, float point_size, float width,
+                         FontType font_type);
     static Label* create(const std::string& text, Size size, float width, FontType font_type);
     static Label* create(const std::string& text, Size size, FontType font_type);
 

@@ -46,14 +46,15 @@ bool Toast::init() {
     setRelativeSizeByNode(_text, engine::Size(0.0f, 4.5f));
     setRelativeSizeByParent(3.0f, 0.0f);
 
-    _listener = t_singleton<EventManager>::i()->add_listener(SHOW_TOAST_ID, [this](const value& data) {
-        try {
-            const std::string& key = data;
-            set_string(key);
-        } catch (const std::exception& e) {
-            logger::addEvent(__PRETTY_FUNCTION__, e.what());
-        }
-    });
+    _listener =
+        t_singleton<EventManager>::i()->add_listener(SHOW_TOAST_ID, [this](const value& data) {
+            try {
+                const std::string& key = data;
+                set_string(key);
+            } catch (const std::exception& e) {
+                logger::addEvent(__PRETTY_FUNCTION__, e.what());
+            }
+        });
     return true;
 }
 
@@ -126,10 +127,13 @@ bool Notification::init() {
 }
 
 float Notification::contentOffsetY() const {
-    return static_cast<float>(screen::getBorder() / 2) - 0.8f * screen::get_edge_insets().top * 0.5f;
+    return static_cast<float>(screen::getBorder() / 2) -
+           0.8f * screen::get_edge_insets().top * 0.5f;
 }
 
-Node* Notification::get_content() const { return get_child(CONTENT_NODE_NAME); }
+Node* Notification::get_content() const {
+    return get_child(CONTENT_NODE_NAME);
+}
 
 void Notification::set_node(Node* node, Size size) {
     _size = size;
@@ -159,7 +163,8 @@ void Notification::show() {
     stopAllActions();
     setVisible(true);
     const float top = getParent() != nullptr ? getParent()->getContentSize().height : 0.0f;
-    runAction(Move_to::create(consts::ANIMATION_DURATION * 1.5f, engine::Vec2(getPositionX(), top)));
+    runAction(
+        Move_to::create(consts::ANIMATION_DURATION * 1.5f, engine::Vec2(getPositionX(), top)));
 }
 
 void Notification::hide() {
@@ -168,7 +173,8 @@ void Notification::hide() {
     stopAllActions();
     const float top = getParent() != nullptr ? getParent()->getContentSize().height : 0.0f;
     runAction(engine::Sequence::create(
-        Move_to::create(consts::ANIMATION_DURATION, engine::Vec2(getPositionX(), top + getContentSize().height)),
+        Move_to::create(consts::ANIMATION_DURATION,
+                        engine::Vec2(getPositionX(), top + getContentSize().height)),
         engine::CallFunc::create([this]() { setVisible(false); })));
 }
 

@@ -16,7 +16,9 @@ namespace kelo {
 
 // ---- TouchNode -----------------------------------------------------------------------------
 
-TouchNode* TouchNode::create() { return engine::create<TouchNode>(); }
+TouchNode* TouchNode::create() {
+    return engine::create<TouchNode>();
+}
 
 TouchNode::TouchNode() = default;
 
@@ -43,10 +45,14 @@ void TouchNode::addTouchListener() {
     auto* listener = engine::EventListenerTouchOneByOne::create();
     if (listener == nullptr) return;
     listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
+    listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) {
+        return onTouchBegan(t, e);
+    };
     listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
     listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
-    listener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { onTouchCancelled(t, e); };
+    listener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) {
+        onTouchCancelled(t, e);
+    };
     _listener.reset(listener);
     if (_touch_priority != 0) {
         getEventDispatcher()->addEventListenerWithFixedPriority(listener, _touch_priority);
@@ -87,7 +93,8 @@ bool TouchNode::isContainsTouch(engine::Touch* touch) const {
 }
 
 bool TouchNode::isTouchable(engine::Touch* touch) const {
-    return isVisible() && getOpacity() > 0 && getDisplayedOpacity() > 0 && touch != nullptr && touch->getId() == 0;
+    return isVisible() && getOpacity() > 0 && getDisplayedOpacity() > 0 && touch != nullptr &&
+           touch->getId() == 0;
 }
 
 bool TouchNode::onTouchBegan(engine::Touch* touch, engine::Event*) {
@@ -98,7 +105,9 @@ bool TouchNode::onTouchBegan(engine::Touch* touch, engine::Event*) {
     return true;
 }
 
-void TouchNode::onTouchMoved(engine::Touch* touch, engine::Event*) { select(isContainsTouch(touch), true); }
+void TouchNode::onTouchMoved(engine::Touch* touch, engine::Event*) {
+    select(isContainsTouch(touch), true);
+}
 
 void TouchNode::onTouchEnded(engine::Touch* touch, engine::Event*) {
     if (!isTouchable(touch)) return;
@@ -137,7 +146,9 @@ void TouchNode::performTouchCancel() {
 
 // ---- ScalableNode --------------------------------------------------------------------------
 
-ScalableNode* ScalableNode::create() { return engine::create<ScalableNode>(); }
+ScalableNode* ScalableNode::create() {
+    return engine::create<ScalableNode>();
+}
 
 void ScalableNode::setScale(float scale) {
     TouchNode::setScale(scale);
@@ -149,7 +160,9 @@ void ScalableNode::setPosition(const engine::Vec2& position) {
     updatePositions();
 }
 
-void ScalableNode::setPosition(float x, float y) { setPosition(engine::Vec2(x, y)); }
+void ScalableNode::setPosition(float x, float y) {
+    setPosition(engine::Vec2(x, y));
+}
 
 void ScalableNode::setAnchorPoint(const engine::Vec2& anchor) {
     TouchNode::setAnchorPoint(anchor);
@@ -181,9 +194,11 @@ void ScalableNode::onSelected(bool selected, bool animated) {
     const float scale = selected ? _base_scale * _pressed_factor : _base_scale;
     const engine::Vec2 position = selected ? _pressed_position : _rest_position;
     if (animated) {
-        auto* spawn = engine::Spawn::create(Scale_to::create(PRESS_DURATION, scale), Move_to::create(PRESS_DURATION, position));
-        auto* sequence = engine::Sequence::create(engine::CallFunc::create([this] { _busy = true; }), spawn,
-                                                  engine::CallFunc::create([this] { _busy = false; }));
+        auto* spawn = engine::Spawn::create(Scale_to::create(PRESS_DURATION, scale),
+                                            Move_to::create(PRESS_DURATION, position));
+        auto* sequence =
+            engine::Sequence::create(engine::CallFunc::create([this] { _busy = true; }), spawn,
+                                     engine::CallFunc::create([this] { _busy = false; }));
         if (sequence == nullptr) return;
         sequence->setTag(PRESS_ACTION_TAG);
         runAction(sequence);
@@ -203,7 +218,8 @@ void ScalableNode::stopAllActions() {
 // ---- TouchableNode -------------------------------------------------------------------------
 
 TouchableNode::TouchableNode()
-    : _direct(t_singleton<common_preferences>::i()->get_touch_response_rate() >= 3 && environment::is_android()) {}
+    : _direct(t_singleton<common_preferences>::i()->get_touch_response_rate() >= 3 &&
+              environment::is_android()) {}
 
 TouchableNode::~TouchableNode() {
     if (_listener) {
@@ -211,18 +227,26 @@ TouchableNode::~TouchableNode() {
             director->getEventDispatcher()->removeEventListener(_listener.get());
         }
     }
-    if (_direct && t_singleton<Direct_touch>::exists()) t_singleton<Direct_touch>::i()->unregister_all(this);
+    if (_direct && t_singleton<Direct_touch>::exists())
+        t_singleton<Direct_touch>::i()->unregister_all(this);
 }
 
 void TouchableNode::onEnter() {
     Node::onEnter();
     if (_direct) {
         Direct_touch* direct = t_singleton<Direct_touch>::i();
-        direct->register_handler(Direct_touch::BEGAN, [this](const Touches& t, engine::Event* e) { touches_began(t, e); }, this);
-        direct->register_handler(Direct_touch::MOVED, [this](const Touches& t, engine::Event* e) { touches_moved(t, e); }, this);
-        direct->register_handler(Direct_touch::ENDED, [this](const Touches& t, engine::Event* e) { touches_ended(t, e); }, this);
-        direct->register_handler(Direct_touch::CANCELLED,
-                                 [this](const Touches& t, engine::Event* e) { touches_cancelled(t, e); }, this);
+        direct->register_handler(
+            Direct_touch::BEGAN,
+            [this](const Touches& t, engine::Event* e) { touches_began(t, e); }, this);
+        direct->register_handler(
+            Direct_touch::MOVED,
+            [this](const Touches& t, engine::Event* e) { touches_moved(t, e); }, this);
+        direct->register_handler(
+            Direct_touch::ENDED,
+            [this](const Touches& t, engine::Event* e) { touches_ended(t, e); }, this);
+        direct->register_handler(
+            Direct_touch::CANCELLED,
+            [this](const Touches& t, engine::Event* e) { touches_cancelled(t, e); }, this);
         return;
     }
     if (_listener) getEventDispatcher()->removeEventListener(_listener.get());
@@ -231,7 +255,9 @@ void TouchableNode::onEnter() {
     listener->onTouchesBegan = [this](const Touches& t, engine::Event* e) { touches_began(t, e); };
     listener->onTouchesMoved = [this](const Touches& t, engine::Event* e) { touches_moved(t, e); };
     listener->onTouchesEnded = [this](const Touches& t, engine::Event* e) { touches_ended(t, e); };
-    listener->onTouchesCancelled = [this](const Touches& t, engine::Event* e) { touches_cancelled(t, e); };
+    listener->onTouchesCancelled = [this](const Touches& t, engine::Event* e) {
+        touches_cancelled(t, e);
+    };
     _listener.reset(listener);
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
 }
@@ -239,7 +265,8 @@ void TouchableNode::onEnter() {
 void TouchableNode::onExit() {
     Node::onExit();
     if (_direct) {
-        if (t_singleton<Direct_touch>::exists()) t_singleton<Direct_touch>::i()->unregister_all(this);
+        if (t_singleton<Direct_touch>::exists())
+            t_singleton<Direct_touch>::i()->unregister_all(this);
     } else if (_listener) {
         getEventDispatcher()->removeEventListener(_listener.get());
         _listener.reset();
@@ -255,7 +282,8 @@ void TouchableNode::rebuild() {
 
 void TouchableNode::remove_touches(const Touches& changed) {
     for (engine::Touch* touch : changed) {
-        auto it = std::find_if(_held.begin(), _held.end(), [touch](const auto& held) { return held.get() == touch; });
+        auto it = std::find_if(_held.begin(), _held.end(),
+                               [touch](const auto& held) { return held.get() == touch; });
         if (it != _held.end()) _held.erase(it);
     }
     rebuild();
@@ -264,7 +292,8 @@ void TouchableNode::remove_touches(const Touches& changed) {
 void TouchableNode::touches_began(const Touches& changed, engine::Event* event) {
     engine::RefPtr<TouchableNode> keep(this);
     for (engine::Touch* touch : changed) {
-        if (touch == nullptr || std::find(_active.begin(), _active.end(), touch) != _active.end()) continue;
+        if (touch == nullptr || std::find(_active.begin(), _active.end(), touch) != _active.end())
+            continue;
         _held.emplace_back(touch);
         _active.push_back(touch);
     }

@@ -17,7 +17,9 @@ namespace kelo {
 
 namespace {
 
-bool finite(float v) { return std::isfinite(v); }
+bool finite(float v) {
+    return std::isfinite(v);
+}
 
 float clampScale(float scale, float lo, float hi) {
     if (scale < lo) return lo;
@@ -33,10 +35,14 @@ float clampInto(float value, float lo, float hi) {
 
 float thresholdFactor(int rate) {
     switch (rate) {
-        case 1: return 0.8f;
-        case 2: return 0.6f;
-        case 3: return 0.4f;
-        default: return 1.0f;
+        case 1:
+            return 0.8f;
+        case 2:
+            return 0.6f;
+        case 3:
+            return 0.4f;
+        default:
+            return 1.0f;
     }
 }
 
@@ -44,7 +50,9 @@ float thresholdFactor(int rate) {
 
 // ---- ScaleSmoother -------------------------------------------------------------------------
 
-void ScaleSmoother::reset() { *this = ScaleSmoother(); }
+void ScaleSmoother::reset() {
+    *this = ScaleSmoother();
+}
 
 void ScaleSmoother::add(float factor) {
     if (!(factor > 0.0f) || !finite(factor)) return;
@@ -73,8 +81,8 @@ float ScaleSmoother::get() {
         _previous = output;
         _last_output = 1.0f;
     }
-    if ((_last_input > 1.0f && output < 1.0f) || (_last_input < 1.0f && output > 1.0f) || _last_input == 1.0f ||
-        !finite(output)) {
+    if ((_last_input > 1.0f && output < 1.0f) || (_last_input < 1.0f && output > 1.0f) ||
+        _last_input == 1.0f || !finite(output)) {
         _carry = 1.0f;
         _previous = 1.0f;
         output = 1.0f;
@@ -86,7 +94,9 @@ float ScaleSmoother::get() {
 
 float ZoomLayout::s_inertia_speed_factor = 1.5f;
 
-ZoomLayout* ZoomLayout::create() { return engine::create<ZoomLayout>(); }
+ZoomLayout* ZoomLayout::create() {
+    return engine::create<ZoomLayout>();
+}
 
 ZoomLayout::ZoomLayout() = default;
 
@@ -95,7 +105,8 @@ ZoomLayout::~ZoomLayout() {
     if (_container != nullptr && engine::Director::getInstanceIfExists() != nullptr) {
         _container->stopActionByTag(MOVE_ACTION_TAG);
     }
-    if (_state != IDLE && t_singleton<FpsManager>::exists()) t_singleton<FpsManager>::i()->remove(this);
+    if (_state != IDLE && t_singleton<FpsManager>::exists())
+        t_singleton<FpsManager>::i()->remove(this);
 }
 
 bool ZoomLayout::init() {
@@ -105,34 +116,48 @@ bool ZoomLayout::init() {
 
     _touch_response_rate = t_singleton<common_preferences>::i()->get_touch_response_rate();
     _bounce_distance = static_cast<float>(screen::getMin() / 4);
-    _touch_threshold = static_cast<float>(screen::getTouchMin()) * thresholdFactor(_touch_response_rate);
+    _touch_threshold =
+        static_cast<float>(screen::getTouchMin()) * thresholdFactor(_touch_response_rate);
     if (environment::is_android()) {
         switch (_touch_response_rate) {
-            case 1: s_inertia_speed_factor = 1.75f; break;
-            case 2: s_inertia_speed_factor = 2.0f; break;
-            case 3: s_inertia_speed_factor = 2.25f; break;
-            default: break;
+            case 1:
+                s_inertia_speed_factor = 1.75f;
+                break;
+            case 2:
+                s_inertia_speed_factor = 2.0f;
+                break;
+            case 3:
+                s_inertia_speed_factor = 2.25f;
+                break;
+            default:
+                break;
         }
     }
 
     _container = Node::create();
     if (_container == nullptr) return false;
-    _container->add_on_node_changed_listener(this, [this](Node*, Node*) { on_container_changed(); });
+    _container->add_on_node_changed_listener(this,
+                                             [this](Node*, Node*) { on_container_changed(); });
     addChild(_container);
     schedule_update();
     return true;
 }
 
-double ZoomLayout::now() { return engine::Director::getInstance()->getTotalTime(); }
+double ZoomLayout::now() {
+    return engine::Director::getInstance()->getTotalTime();
+}
 
 void ZoomLayout::add_child(engine::Node* node, int z) {
     if (node != nullptr) _container->addChild(node, z);
 }
 
-void ZoomLayout::set_content_size(const engine::Size& size) { _container->setContentSize(size); }
+void ZoomLayout::set_content_size(const engine::Size& size) {
+    _container->setContentSize(size);
+}
 
 engine::Vec2 ZoomLayout::convert_to_node(const engine::Touch* touch) const {
-    return touch != nullptr ? _container->convertToNodeSpace(touch->getLocation()) : engine::Vec2::ZERO;
+    return touch != nullptr ? _container->convertToNodeSpace(touch->getLocation())
+                            : engine::Vec2::ZERO;
 }
 
 engine::Vec2 ZoomLayout::convert_to_node(const engine::Vec2& world_point) const {
@@ -183,7 +208,9 @@ void ZoomLayout::set_boundaries_offset(const engine::Rect& offset) {
     update_boundaries();
 }
 
-void ZoomLayout::update_boundaries() { update_boundaries(_container->getScale()); }
+void ZoomLayout::update_boundaries() {
+    update_boundaries(_container->getScale());
+}
 
 void ZoomLayout::update_boundaries(float s) {
     const engine::Size content = _container->getContentSize();
@@ -231,8 +258,9 @@ void ZoomLayout::set_to_default_position_and_scale() {
     const engine::Vec2 a = _container->getAnchorPoint();
     const float l = _boundaries_offset.origin.x, b = _boundaries_offset.origin.y;
     const float r = _boundaries_offset.size.width, t = _boundaries_offset.size.height;
-    set_container_position(engine::Vec2(view.width * 0.5f + (l - r) * 0.5f * s + content.width * s * (a.x - 0.5f),
-                                        view.height * 0.5f + (b - t) * 0.5f * s + content.height * s * (a.y - 0.5f)));
+    set_container_position(
+        engine::Vec2(view.width * 0.5f + (l - r) * 0.5f * s + content.width * s * (a.x - 0.5f),
+                     view.height * 0.5f + (b - t) * 0.5f * s + content.height * s * (a.y - 0.5f)));
 }
 
 void ZoomLayout::scale_to_and_move(float scale, bool animated) {
@@ -255,7 +283,8 @@ void ZoomLayout::recover_position_and_scale(bool animated) {
     if (finite(s)) _container->setScale(s);
     update_boundaries(_container->getScale());
     const engine::Vec2 p = _container->getPosition();
-    set_container_position(engine::Vec2(clampInto(p.x, _x_min, _x_max), clampInto(p.y, _y_min, _y_max)));
+    set_container_position(
+        engine::Vec2(clampInto(p.x, _x_min, _x_max), clampInto(p.y, _y_min, _y_max)));
 }
 
 void ZoomLayout::scale_to(float scale) {
@@ -272,7 +301,8 @@ void ZoomLayout::move_by(const engine::Vec2& offset, float duration, MoveCallbac
         set_state(IDLE);
         _move_callback = nullptr;
     });
-    auto* sequence = move != nullptr && done != nullptr ? engine::Sequence::create(move, done) : nullptr;
+    auto* sequence =
+        move != nullptr && done != nullptr ? engine::Sequence::create(move, done) : nullptr;
     auto* eased = sequence != nullptr ? engine::EaseInOut::create(sequence, 2.0f) : nullptr;
     if (eased == nullptr) return;
     eased->setTag(MOVE_ACTION_TAG);
@@ -288,7 +318,9 @@ void ZoomLayout::stop_moving() {
     _container->stopActionByTag(MOVE_ACTION_TAG);
 }
 
-bool ZoomLayout::is_exceeded_touch_min(float value) const { return std::fabs(value) > _touch_threshold; }
+bool ZoomLayout::is_exceeded_touch_min(float value) const {
+    return std::fabs(value) > _touch_threshold;
+}
 
 bool ZoomLayout::is_exceeded_touch_min(const engine::Vec2& value) const {
     return is_exceeded_touch_min(value.x) || is_exceeded_touch_min(value.y);
@@ -375,7 +407,9 @@ void ZoomLayout::onNodeChanged() {
 
 // ---- Touches -------------------------------------------------------------------------------
 
-engine::Vec2 ZoomLayout::point_of(const engine::Touch* touch) const { return convertToNodeSpace(touch->getLocation()); }
+engine::Vec2 ZoomLayout::point_of(const engine::Touch* touch) const {
+    return convertToNodeSpace(touch->getLocation());
+}
 
 engine::Vec2 ZoomLayout::start_point_of(const engine::Touch* touch) const {
     return convertToNodeSpace(touch->getStartLocation());
@@ -385,7 +419,8 @@ engine::Vec2 ZoomLayout::movement_of(const engine::Touch* touch) {
     const engine::Vec2 location = touch->getLocation();
     const engine::Vec2 previous = touch->getPreviousLocation();
     auto it = _seen.find(touch);
-    bool changed = it == _seen.end() || it->second.location != location || it->second.previous != previous;
+    bool changed =
+        it == _seen.end() || it->second.location != location || it->second.previous != previous;
     _seen[touch] = Seen{location, previous};
     if (!changed) return engine::Vec2::ZERO;
     return convertToNodeSpace(location) - convertToNodeSpace(previous);
@@ -400,7 +435,8 @@ void ZoomLayout::remember(const Touches& touches) {
         }
     }
     for (const engine::Touch* touch : touches) {
-        if (_seen.count(touch) == 0) _seen[touch] = Seen{touch->getLocation(), touch->getPreviousLocation()};
+        if (_seen.count(touch) == 0)
+            _seen[touch] = Seen{touch->getLocation(), touch->getPreviousLocation()};
     }
 }
 
@@ -454,8 +490,9 @@ void ZoomLayout::classify(const Touches& touches) {
         set_state(PINCH);
         reset();
         _last_distance = distance;
-    } else if (_move_2_enabled && (is_exceeded_touch_min(point_of(touches[0]) - start_point_of(touches[0])) ||
-                                   is_exceeded_touch_min(point_of(touches[1]) - start_point_of(touches[1])))) {
+    } else if (_move_2_enabled &&
+               (is_exceeded_touch_min(point_of(touches[0]) - start_point_of(touches[0])) ||
+                is_exceeded_touch_min(point_of(touches[1]) - start_point_of(touches[1])))) {
         set_state(PAN_2);
         reset();
     }
@@ -544,10 +581,12 @@ void ZoomLayout::pinch_input(const Touches& touches) {
 // ---- Inertia and bounce ---------------------------------------------------------------------
 
 void ZoomLayout::add_sample(const engine::Vec2& movement, float scale_change) {
-    if (movement != engine::Vec2::ZERO || !_movement_samples.empty()) _movement_samples.push_back(movement);
+    if (movement != engine::Vec2::ZERO || !_movement_samples.empty())
+        _movement_samples.push_back(movement);
     if (scale_change != 0.0f || !_scale_samples.empty()) _scale_samples.push_back(scale_change);
     const double t = now();
-    _duration_samples.push_back(std::max(static_cast<float>(t - _sample_time), MIN_SAMPLE_DURATION));
+    _duration_samples.push_back(
+        std::max(static_cast<float>(t - _sample_time), MIN_SAMPLE_DURATION));
     _sample_time = t;
     while (_movement_samples.size() > MAX_SAMPLES) _movement_samples.pop_front();
     while (_scale_samples.size() > MAX_SAMPLES) _scale_samples.pop_front();
@@ -638,7 +677,8 @@ void ZoomLayout::update(float dt) {
             _progress += 2.0f * dt;
             const float q = engine::tween::quarticEaseOut(std::min(_progress, 1.0f));
             // Relative to the current position, so other movement adds up with the bounce.
-            const engine::Vec2 position = _container->getPosition() + _position_change * (q - _bounce_q);
+            const engine::Vec2 position =
+                _container->getPosition() + _position_change * (q - _bounce_q);
             _bounce_q = q;
             const float scale = _start_scale + _scale_change * q;
             if (finite(scale)) _container->setScale(scale);

@@ -58,7 +58,8 @@ public:
         AUTO_MOVE = 6,
         AUTO_ZOOM = 7,
     };
-    using MoveCallback = std::function<void(const engine::Vec2& position, const engine::Vec2& previous)>;
+    using MoveCallback =
+        std::function<void(const engine::Vec2& position, const engine::Vec2& previous)>;
 
     static constexpr int MOVE_ACTION_TAG = 0;
     static constexpr int MAX_SAMPLES = 6;
@@ -104,7 +105,9 @@ public:
     void set_boundaries_offset(const engine::Rect& offset);
     const engine::Rect& get_boundaries_offset() const { return _boundaries_offset; }
     void set_move_2_enabled(bool enabled) { _move_2_enabled = enabled; }
-    void set_on_bounce_complete(std::function<void()> callback) { _on_bounce_complete = std::move(callback); }
+    void set_on_bounce_complete(std::function<void()> callback) {
+        _on_bounce_complete = std::move(callback);
+    }
 
     // Animated zoom to `scale` around the viewport's centre (state 7), then a bounce.
     void scale_to(float scale);

@@ -92,24 +92,48 @@ TEST_F(ActionTest, FramesToFinishAndEndState) {
         uint8_t opacity;
     };
     const Case cases[] = {
-        {"move by over 1 s", [] { return MoveBy::create(1.0f, Vec2(10, 0)); }, 0.1f, 10, {10, 0}, 255},
+        {"move by over 1 s",
+         [] { return MoveBy::create(1.0f, Vec2(10, 0)); },
+         0.1f,
+         10,
+         {10, 0},
+         255},
         {"zero-length move", [] { return MoveTo::create(0.0f, Vec2(3, 4)); }, 0.1f, 1, {3, 4}, 255},
         {"zero delay", [] { return DelayTime::create(0.0f); }, 0.1f, 1, {0, 0}, 255},
         {"fade out", [] { return FadeOut::create(0.2f); }, 0.05f, 4, {0, 0}, 0},
-        {"big dt overshoots to the end", [] { return MoveTo::create(0.3f, Vec2(9, 9)); }, 1.0f, 1, {9, 9}, 255},
+        {"big dt overshoots to the end",
+         [] { return MoveTo::create(0.3f, Vec2(9, 9)); },
+         1.0f,
+         1,
+         {9, 9},
+         255},
         {"sequence of mixed lengths",
          [] {
              return Sequence::create(MoveBy::create(0.2f, Vec2(1, 0)), DelayTime::create(0.0f),
                                      MoveBy::create(0.5f, Vec2(0, 1)));
          },
-         0.1f, 7, {1, 1}, 255},
+         0.1f,
+         7,
+         {1, 1},
+         255},
         {"spawn lasts as long as its longest",
          [] { return Spawn::create(MoveBy::create(0.2f, Vec2(2, 0)), FadeTo::create(0.5f, 100)); },
-         0.1f, 5, {2, 0}, 100},
-        {"repeat three times", [] { return Repeat::create(MoveBy::create(0.2f, Vec2(1, 0)), 3); },
-         0.1f, 6, {3, 0}, 255},
+         0.1f,
+         5,
+         {2, 0},
+         100},
+        {"repeat three times",
+         [] { return Repeat::create(MoveBy::create(0.2f, Vec2(1, 0)), 3); },
+         0.1f,
+         6,
+         {3, 0},
+         255},
         {"eased move ends at its end",
-         [] { return EaseInOut::create(MoveBy::create(0.4f, Vec2(0, 8)), 2.0f); }, 0.1f, 4, {0, 8}, 255},
+         [] { return EaseInOut::create(MoveBy::create(0.4f, Vec2(0, 8)), 2.0f); },
+         0.1f,
+         4,
+         {0, 8},
+         255},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,7 +152,8 @@ TEST_F(ActionTest, SequenceRunsCallsAtTheirTimes) {
         CallFunc::create([&] { log.push_back("start@" + std::to_string(frame())); }),
         MoveBy::create(0.2f, Vec2(10, 0)),
         CallFunc::create([&] { log.push_back("a@" + std::to_string(frame())); }),
-        DelayTime::create(0.3f), CallFunc::create([&] { log.push_back("b@" + std::to_string(frame())); }),
+        DelayTime::create(0.3f),
+        CallFunc::create([&] { log.push_back("b@" + std::to_string(frame())); }),
         MoveBy::create(0.0f, Vec2(0, 5))));
     director->stepFrames(4, 0.1f);
     EXPECT_NEAR(node->getPositionY(), 0.0f, 1e-5f);
@@ -269,8 +294,8 @@ TEST_F(ActionTest, ActionStartedInsideAnUpdateStepsFromTheNextFrame) {
 }
 
 TEST_F(ActionTest, CloneAndReverse) {
-    Sequence* there = Sequence::create(MoveBy::create(0.2f, Vec2(10, 0)), ScaleBy::create(0.2f, 2.0f),
-                                       RotateBy::create(0.2f, 90));
+    Sequence* there = Sequence::create(MoveBy::create(0.2f, Vec2(10, 0)),
+                                       ScaleBy::create(0.2f, 2.0f), RotateBy::create(0.2f, 90));
     Sequence* back = there->reverse();
     ASSERT_NE(back, nullptr);
     Sequence* copy = there->clone();
@@ -279,8 +304,9 @@ TEST_F(ActionTest, CloneAndReverse) {
     EXPECT_NEAR(node->getPositionX(), 0.0f, 1e-4f);
     EXPECT_NEAR(node->getScale(), 1.0f, 1e-4f);
     EXPECT_NEAR(node->getRotation(), 0.0f, 1e-3f);
-    EXPECT_EQ(MoveTo::create(1, Vec2()) ->reverse(), nullptr);
-    EXPECT_EQ(Sequence::create(MoveTo::create(1, Vec2()), DelayTime::create(1))->reverse(), nullptr);
+    EXPECT_EQ(MoveTo::create(1, Vec2())->reverse(), nullptr);
+    EXPECT_EQ(Sequence::create(MoveTo::create(1, Vec2()), DelayTime::create(1))->reverse(),
+              nullptr);
     EXPECT_EQ(Sequence::create(std::vector<FiniteTimeAction*>{nullptr}), nullptr);
 }
 

@@ -28,8 +28,8 @@ void write_wav(const fs::path& path, double seconds) {
     u32(36 + data_bytes);
     out.write("WAVEfmt ", 8);
     u32(16);
-    u16(1);         // PCM
-    u16(1);         // mono
+    u16(1);  // PCM
+    u16(1);  // mono
     u32(rate);
     u32(rate * 2);  // bytes per second
     u16(2);         // block align
@@ -56,8 +56,10 @@ protected:
     void TearDown() override {
         AudioEngine::end();
         engine::FileUtils::destroyInstance();
-        if (old_driver.empty()) ::unsetenv("SDL_AUDIODRIVER");
-        else ::setenv("SDL_AUDIODRIVER", old_driver.c_str(), 1);
+        if (old_driver.empty())
+            ::unsetenv("SDL_AUDIODRIVER");
+        else
+            ::setenv("SDL_AUDIODRIVER", old_driver.c_str(), 1);
         std::error_code ec;
         fs::remove_all(dir, ec);
     }

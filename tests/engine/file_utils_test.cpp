@@ -62,10 +62,10 @@ TEST_F(FileUtilsTest, RelativeNamesResolveThroughSearchPathsThenTheAssetRoot) {
     } cases[] = {
         {"x.png", root + "imgs/w1/x.png"},  // first folder wins
         {"y.png", root + "imgs/w2/y.png"},
-        {"z.png", outside + "/z.png"},      // absolute search folder
-        {"a.txt", root + "a.txt"},          // the asset root after the folders
+        {"z.png", outside + "/z.png"},  // absolute search folder
+        {"a.txt", root + "a.txt"},      // the asset root after the folders
         {"missing.png", ""},
-        {"folder.png", ""},                 // a folder is not a file
+        {"folder.png", ""},  // a folder is not a file
         {"", ""},
         {outside + "/z.png", outside + "/z.png"},  // absolute names as they stand
         {outside + "/none.png", ""},
@@ -152,7 +152,10 @@ TEST_F(FileUtilsTest, WritablePathAndAssetRootDefaults) {
     FileUtils::destroyInstance();
     EXPECT_EQ(files()->getAssetRoot(), "assets/");
 
-    if (old_xdg.empty()) ::unsetenv("XDG_DATA_HOME"); else ::setenv("XDG_DATA_HOME", old_xdg.c_str(), 1);
+    if (old_xdg.empty())
+        ::unsetenv("XDG_DATA_HOME");
+    else
+        ::setenv("XDG_DATA_HOME", old_xdg.c_str(), 1);
     if (!old_assets.empty()) ::setenv("KELO_ASSETS", old_assets.c_str(), 1);
 }
 

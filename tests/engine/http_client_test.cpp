@@ -83,8 +83,8 @@ TEST_F(HttpClientThreaded, StatusAndBodyOfWholeReplies) {
 
 TEST_F(HttpClientThreaded, QueryArrivesAsBuiltAndCallbackRunsOnMainThreadInAFrame) {
     server.setDefaultReply(HttpReply::ok("fine"));
-    std::string url = server.url("/get.php?user_id=" + HttpClient::percentEncode("a b&c@d.e") +
-                                 "&game_id=1");
+    std::string url =
+        server.url("/get.php?user_id=" + HttpClient::percentEncode("a b&c@d.e") + "&game_id=1");
     std::optional<std::thread::id> ran_on;
     client()->get(url, [&](const HttpResponse&) { ran_on = std::this_thread::get_id(); });
     ASSERT_TRUE(server.waitForRequests(1, 5.0));
@@ -130,8 +130,8 @@ TEST_F(HttpClientThreaded, FailuresWithoutAWholeResponseHaveStatusMinusOne) {
 }
 
 TEST_F(HttpClientThreaded, OnlyHttpAndHttpsAreSpoken) {
-    for (const char* url : {"file:///etc/hostname", "ftp://127.0.0.1/x", "gopher://127.0.0.1/",
-                            "not a url"}) {
+    for (const char* url :
+         {"file:///etc/hostname", "ftp://127.0.0.1/x", "gopher://127.0.0.1/", "not a url"}) {
         SCOPED_TRACE(url);
         HttpResponse r = fetch(url);
         EXPECT_EQ(r.status, -1);
@@ -208,7 +208,8 @@ TEST_F(HttpClientThreaded, DetachedCallbackNeverRunsAndSlowReplyBlocksNoOther) {
     });
 
     bool slow_ran = false;
-    auto slow_handle = client()->get(server.url("/slow"), [&](const HttpResponse&) { slow_ran = true; });
+    auto slow_handle =
+        client()->get(server.url("/slow"), [&](const HttpResponse&) { slow_ran = true; });
     ASSERT_TRUE(server.waitForRequests(1, 5.0));
 
     HttpResponse quick = fetch(server.url("/quick"));

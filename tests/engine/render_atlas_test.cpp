@@ -37,16 +37,20 @@ protected:
 
 std::string plist(const std::string& frames, const std::string& image = "atlas.png") {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
-           "<key>image</key><string>" + image + "</string>"
+           "<key>image</key><string>" +
+           image +
+           "</string>"
            "<key>width</key><integer>128</integer><key>height</key><integer>128</integer>"
-           "<key>frames</key><dict>" + frames + "</dict></dict></plist>";
+           "<key>frames</key><dict>" +
+           frames + "</dict></dict></plist>";
 }
 
 std::string frame(const std::string& name, int x, int y, int w, int h, bool rotated = false) {
     return "<key>" + name + "</key><dict><key>x</key><integer>" + std::to_string(x) +
-           "</integer><key>y</key><integer>" + std::to_string(y) + "</integer><key>w</key><integer>" +
-           std::to_string(w) + "</integer><key>h</key><integer>" + std::to_string(h) +
-           "</integer><key>rotated</key>" + (rotated ? "<true/>" : "<false/>") + "</dict>";
+           "</integer><key>y</key><integer>" + std::to_string(y) +
+           "</integer><key>w</key><integer>" + std::to_string(w) +
+           "</integer><key>h</key><integer>" + std::to_string(h) + "</integer><key>rotated</key>" +
+           (rotated ? "<true/>" : "<false/>") + "</dict>";
 }
 
 TEST_F(Atlas, FramesAreFoundOnlyAfterTheirDescriptionIsLoaded) {
@@ -112,8 +116,10 @@ TEST_F(Atlas, ACropOfTheSharedFrameShowsInEveryLaterUse) {
 
 TEST_F(Atlas, RemovingADescriptionRemovesOnlyTheFramesItStillOwns) {
     SpriteFrameCache* cache = SpriteFrameCache::getInstance();
-    std::string a = write("a.plist", plist(frame("one.png", 0, 0, 8, 8) + frame("two.png", 8, 0, 8, 8)));
-    std::string b = write("b.plist", plist(frame("three.png", 0, 8, 8, 8) + frame("two.png", 16, 0, 8, 8)));
+    std::string a =
+        write("a.plist", plist(frame("one.png", 0, 0, 8, 8) + frame("two.png", 8, 0, 8, 8)));
+    std::string b =
+        write("b.plist", plist(frame("three.png", 0, 8, 8, 8) + frame("two.png", 16, 0, 8, 8)));
     ASSERT_TRUE(cache->addSpriteFramesWithFile(a));
     ASSERT_TRUE(cache->addSpriteFramesWithFile(b));  // takes "two.png" over
     cache->removeSpriteFramesFromFile(a);
@@ -139,16 +145,28 @@ TEST_F(Atlas, DamagedDescriptionsFailOrLoseOnlyTheirBadFrames) {
         {"empty file", "", false, {}, {}},
         {"no frames", plist("").substr(0, 60) + "</dict></plist>", false, {}, {}},
         {"image missing", plist(frame("x.png", 0, 0, 8, 8), "nowhere.png"), false, {}, {"x.png"}},
-        {"frame outside the image", plist(frame("ok.png", 0, 0, 8, 8) + frame("far.png", 120, 0, 16, 8)),
-         true, {"ok.png"}, {"far.png"}},
-        {"rotated frame outside the image", plist(frame("rot.png", 120, 0, 4, 16, true)), true, {}, {"rot.png"}},
+        {"frame outside the image",
+         plist(frame("ok.png", 0, 0, 8, 8) + frame("far.png", 120, 0, 16, 8)),
+         true,
+         {"ok.png"},
+         {"far.png"}},
+        {"rotated frame outside the image",
+         plist(frame("rot.png", 120, 0, 4, 16, true)),
+         true,
+         {},
+         {"rot.png"}},
         {"negative position", plist(frame("neg.png", -4, 0, 8, 8)), true, {}, {"neg.png"}},
         {"zero size", plist(frame("flat.png", 0, 0, 0, 8)), true, {}, {"flat.png"}},
         {"a frame that is not a dictionary",
-         plist("<key>odd.png</key><string>x</string>" + frame("fine.png", 0, 0, 8, 8)), true, {"fine.png"},
+         plist("<key>odd.png</key><string>x</string>" + frame("fine.png", 0, 0, 8, 8)),
+         true,
+         {"fine.png"},
          {"odd.png"}},
-        {"missing keys", plist("<key>bare.png</key><dict><key>x</key><integer>0</integer></dict>"), true,
-         {}, {"bare.png"}},
+        {"missing keys",
+         plist("<key>bare.png</key><dict><key>x</key><integer>0</integer></dict>"),
+         true,
+         {},
+         {"bare.png"}},
     };
     int i = 0;
     for (const auto& c : cases) {
@@ -159,11 +177,14 @@ TEST_F(Atlas, DamagedDescriptionsFailOrLoseOnlyTheirBadFrames) {
         if (!c.loads) {
             EXPECT_FALSE(error.empty());
         }
-        for (const char* n : c.present) EXPECT_NE(SpriteFrameCache::getInstance()->getSpriteFrameByName(n), nullptr) << n;
-        for (const char* n : c.absent) EXPECT_EQ(SpriteFrameCache::getInstance()->getSpriteFrameByName(n), nullptr) << n;
+        for (const char* n : c.present)
+            EXPECT_NE(SpriteFrameCache::getInstance()->getSpriteFrameByName(n), nullptr) << n;
+        for (const char* n : c.absent)
+            EXPECT_EQ(SpriteFrameCache::getInstance()->getSpriteFrameByName(n), nullptr) << n;
     }
     std::string error;
-    EXPECT_FALSE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile(dir_ + "absent.plist", &error));
+    EXPECT_FALSE(
+        SpriteFrameCache::getInstance()->addSpriteFramesWithFile(dir_ + "absent.plist", &error));
     EXPECT_NE(error.find("not found"), std::string::npos) << error;
 }
 
@@ -187,7 +208,8 @@ TEST_F(Textures, RawRGBA8888BytesMakeATexture) {
         const char* name;
         size_t length;
         int w, h;
-    } bad[] = {{"short buffer", px.size() - 1, 3, 2}, {"zero width", px.size(), 0, 2},
+    } bad[] = {{"short buffer", px.size() - 1, 3, 2},
+               {"zero width", px.size(), 0, 2},
                {"negative height", px.size(), 3, -2}};
     for (const auto& b : bad) {
         SCOPED_TRACE(b.name);
@@ -205,7 +227,8 @@ TEST_F(Textures, RawRGBA8888BytesMakeATexture) {
 TEST_F(Textures, TheStoreLoadsOnceReportsFailuresAndKeepsRemovedTexturesAlive) {
     TextureCache* store = TextureCache::getInstance();
     std::string detail;
-    EXPECT_EQ(store->addImage(dir_ + "missing.png", [&](const std::string& d) { detail = d; }), nullptr);
+    EXPECT_EQ(store->addImage(dir_ + "missing.png", [&](const std::string& d) { detail = d; }),
+              nullptr);
     EXPECT_NE(detail.find("not found"), std::string::npos) << detail;
     std::string garbage = write("garbage.png", "not a picture at all");
     detail.clear();

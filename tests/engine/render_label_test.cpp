@@ -58,7 +58,8 @@ TEST_F(Labels, ContentSizeFollowsTheWrapWidth) {
     struct Case {
         float width;
         int min_lines;
-    } cases[] = {{single.width + 10, 1}, {single.width * 0.6f, 2}, {single.width * 0.3f, 4}, {60, 6}};
+    } cases[] = {
+        {single.width + 10, 1}, {single.width * 0.6f, 2}, {single.width * 0.3f, 4}, {60, 6}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.width);
         Label* l = Label::createWithSystemFont(kPangram, "DejaVu Sans", 18, Size(c.width, 0));
@@ -99,7 +100,8 @@ TEST_F(Labels, NewlinesAndBreakingBetweenAnyCharacters) {
     for (const auto& line : anywhere->getLines()) EXPECT_LE(line.width, width);
 
     // A word longer than the line is cut between characters rather than overflowing.
-    Label* longword = Label::createWithSystemFont("abcdefghijklmnopqrstuvwxyz", "DejaVu Sans", 16, Size(50, 0));
+    Label* longword =
+        Label::createWithSystemFont("abcdefghijklmnopqrstuvwxyz", "DejaVu Sans", 16, Size(50, 0));
     EXPECT_GE(longword->getStringNumLines(), 3);
     for (const auto& line : longword->getLines()) EXPECT_LE(line.width, 50);
 }
@@ -109,7 +111,8 @@ TEST_F(Labels, HorizontalAlignmentPlacesTheInk) {
     struct Case {
         TextHAlignment alignment;
         const char* name;
-    } cases[] = {{TextHAlignment::LEFT, "left"}, {TextHAlignment::CENTER, "centre"},
+    } cases[] = {{TextHAlignment::LEFT, "left"},
+                 {TextHAlignment::CENTER, "centre"},
                  {TextHAlignment::RIGHT, "right"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,9 +121,15 @@ TEST_F(Labels, HorizontalAlignmentPlacesTheInk) {
         ASSERT_GE(ink.first, 0);
         int left = ink.first, right = 199 - ink.second;
         switch (c.alignment) {
-            case TextHAlignment::LEFT: EXPECT_LE(left, 3); break;
-            case TextHAlignment::RIGHT: EXPECT_LE(right, 3); break;
-            case TextHAlignment::CENTER: EXPECT_NEAR(left, right, 3); break;
+            case TextHAlignment::LEFT:
+                EXPECT_LE(left, 3);
+                break;
+            case TextHAlignment::RIGHT:
+                EXPECT_LE(right, 3);
+                break;
+            case TextHAlignment::CENTER:
+                EXPECT_NEAR(left, right, 3);
+                break;
         }
     }
 }
@@ -144,8 +153,9 @@ TEST_F(Labels, TheSystemFontCoversArabicHebrewAndCjk) {
         ASSERT_NE(l, nullptr);
         auto files = l->getFontFilesUsed();
         ASSERT_FALSE(files.empty());
-        bool found = std::any_of(files.begin(), files.end(),
-                                 [&](const std::string& f) { return f.find(c.file_part) != std::string::npos; });
+        bool found = std::any_of(files.begin(), files.end(), [&](const std::string& f) {
+            return f.find(c.file_part) != std::string::npos;
+        });
         EXPECT_TRUE(found) << files[0];
         EXPECT_GT(l->getContentSize().width, 20);
         EXPECT_NE(inkColumns(l).first, -1);
@@ -153,7 +163,8 @@ TEST_F(Labels, TheSystemFontCoversArabicHebrewAndCjk) {
 }
 
 TEST_F(Labels, RightToLeftRunsAreOrderedForDisplay) {
-    if (!hasFamily("Noto Sans Hebrew", "Hebrew")) GTEST_SKIP() << "Noto Sans Hebrew is not installed";
+    if (!hasFamily("Noto Sans Hebrew", "Hebrew"))
+        GTEST_SKIP() << "Noto Sans Hebrew is not installed";
     // A Latin paragraph keeps its runs in reading order; a Hebrew one shows the first run at
     // the right.
     Label* ltr = Label::createWithSystemFont("abc שלום", "Helvetica", 20);

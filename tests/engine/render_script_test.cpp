@@ -80,7 +80,8 @@ protected:
         listener->onTouchesMoved = rec("moved");
         listener->onTouchesEnded = rec("ended");
         listener->onTouchesCancelled = rec("cancelled");
-        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, scene_);
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+            listener, scene_);
     }
     bool replay(const std::string& text, std::string* error = nullptr) {
         auto script = InputScript::parse(text, error);
@@ -130,8 +131,9 @@ TEST_F(ScriptReplay, ViewCoordinatesKeysAndCaptures) {
         return true;
     });
     std::string error;
-    ASSERT_TRUE(replay("coords view\ndown 2 10 10\nup 2 10 10\nkey back\nkey menu\ncapture replay_shot.png\n",
-                       &error))
+    ASSERT_TRUE(replay(
+        "coords view\ndown 2 10 10\nup 2 10 10\nkey back\nkey menu\ncapture replay_shot.png\n",
+        &error))
         << error;
     EXPECT_EQ(log_, (std::vector<std::string>{"began 0 10,90", "ended 0 10,90"}));
     EXPECT_EQ(keys, (std::vector<KeyCode>{KeyCode::BACK, KeyCode::MENU}));

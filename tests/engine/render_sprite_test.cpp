@@ -18,7 +18,9 @@ using render_test::RenderFixture;
 // Six distinct colours for the cells (u, v) of a 2 x 3 frame, v from the top.
 const Color4B kCells[6] = {{255, 0, 0, 255},   {0, 255, 0, 255},   {0, 0, 255, 255},
                            {255, 255, 0, 255}, {0, 255, 255, 255}, {255, 0, 255, 255}};
-Color4B cell(int u, int v) { return kCells[u + 2 * v]; }
+Color4B cell(int u, int v) {
+    return kCells[u + 2 * v];
+}
 
 // The 2 x 3 frame as an image of 8 x 8 texels a cell, either as it stands or stored turned
 // clockwise (3 x 2 cells). Cells are large because SDL's software renderer may sample up to a
@@ -152,7 +154,7 @@ TEST_F(SpritePixels, TintOpacityAndGreyscale) {
     ASSERT_TRUE(view_->readPixels(image));
     Color4B t = pixelAt(image, Vec2(10, 10));
     EXPECT_EQ(t.r, 0);
-    EXPECT_NEAR(t.g, 64, 2);   // 128 tint at half opacity over black
+    EXPECT_NEAR(t.g, 64, 2);  // 128 tint at half opacity over black
     EXPECT_NEAR(t.b, 128, 2);
     Color4B g = pixelAt(image, Vec2(30, 10));
     EXPECT_EQ(g.r, g.g);
@@ -178,8 +180,8 @@ class SpriteQuads : public RenderFixture {};
 TEST_F(SpriteQuads, TrimOffsetPlacesTheTrimmedRectangleInsideTheUntrimmedSize) {
     RefPtr<Texture2D> texture = smallTexture();
     // A 2 x 3 piece of a 10 x 10 frame whose centre sits 1 right and 2 down of the frame's.
-    RefPtr<SpriteFrame> frame =
-        SpriteFrame::createWithTexture(texture.get(), Rect(0, 0, 2, 3), false, Vec2(1, -2), Size(10, 10));
+    RefPtr<SpriteFrame> frame = SpriteFrame::createWithTexture(texture.get(), Rect(0, 0, 2, 3),
+                                                               false, Vec2(1, -2), Size(10, 10));
     Sprite* sprite = Sprite::createWithSpriteFrame(frame.get());
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite->getContentSize(), Size(10, 10));
@@ -226,8 +228,8 @@ TEST_F(SpriteQuads, NodesWhollyOutsideTheScreenAreCulledAndEdgesCount) {
 
 TEST_F(SpriteQuads, RepeatingTextureIsCutIntoPiecesInsideTheTexture) {
     RefPtr<Texture2D> texture = smallTexture();  // 2 x 3 pixels
-    texture->setTexParameters({TextureFilter::LINEAR, TextureFilter::LINEAR, TextureWrap::REPEAT,
-                               TextureWrap::REPEAT});
+    texture->setTexParameters(
+        {TextureFilter::LINEAR, TextureFilter::LINEAR, TextureWrap::REPEAT, TextureWrap::REPEAT});
     Sprite* s = Sprite::createWithTexture(texture.get());
     s->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
     s->setTextureRect(Rect(0, 0, 5, 3));  // two and a half copies across

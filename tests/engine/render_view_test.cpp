@@ -47,12 +47,15 @@ TEST_F(View, ShowAllFitsTheDesignAreaInTheFrame) {
         // The top-left pixel of the viewport is the top-left corner of the world.
         Vec2 top_left(c.viewport.origin.x, c.frame.height - c.viewport.getMaxY());
         EXPECT_TRUE(view->viewToWorld(top_left).fuzzyEquals(Vec2(0, design.height), 1e-3f));
-        EXPECT_TRUE(view->worldToView(Vec2(design.width, 0))
-                        .fuzzyEquals(Vec2(c.viewport.getMaxX(), c.frame.height - c.viewport.origin.y), 1e-3f));
+        EXPECT_TRUE(
+            view->worldToView(Vec2(design.width, 0))
+                .fuzzyEquals(Vec2(c.viewport.getMaxX(), c.frame.height - c.viewport.origin.y),
+                             1e-3f));
         // The director converts the same way once the view is attached.
         view->attach();
         Vec2 p(c.frame.width * 0.3f, c.frame.height * 0.6f);
-        EXPECT_TRUE(Director::getInstance()->convertToGL(p).fuzzyEquals(view->viewToWorld(p), 1e-3f));
+        EXPECT_TRUE(
+            Director::getInstance()->convertToGL(p).fuzzyEquals(view->viewToWorld(p), 1e-3f));
         EXPECT_EQ(Director::getInstance()->getWinSize(), design);
         view->detach();
     }
@@ -110,12 +113,14 @@ TEST_F(View, LetterboxedDrawingLandsInTheViewportOnly) {
     scene->addChild(wide);
     ImageRGBA image;
     ASSERT_TRUE(view_->readPixels(image));
-    auto at = [&](int x, int y) { return image.pixels[(static_cast<size_t>(y) * image.width + x) * 4]; };
+    auto at = [&](int x, int y) {
+        return image.pixels[(static_cast<size_t>(y) * image.width + x) * 4];
+    };
     EXPECT_EQ(at(150, 100), 255);  // world (50, 50) is the frame's centre
     EXPECT_EQ(at(51, 100), 255);   // just inside the viewport
     EXPECT_EQ(at(48, 100), 0);     // the bars stay clear
     EXPECT_EQ(at(252, 100), 0);
-    EXPECT_EQ(at(150, 70), 0);     // above the sprite (10 world points high = 20 pixels)
+    EXPECT_EQ(at(150, 70), 0);  // above the sprite (10 world points high = 20 pixels)
 }
 
 TEST_F(View, TheDirectorMayGoFirst) {
@@ -146,10 +151,18 @@ protected:
         ASSERT_NE(scene_, nullptr);
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         auto* listener = EventListenerTouchAllAtOnce::create();
-        listener->onTouchesBegan = [this](const std::vector<Touch*>& ts, Event*) { record("began", ts); };
-        listener->onTouchesMoved = [this](const std::vector<Touch*>& ts, Event*) { record("moved", ts); };
-        listener->onTouchesEnded = [this](const std::vector<Touch*>& ts, Event*) { record("ended", ts); };
-        listener->onTouchesCancelled = [this](const std::vector<Touch*>& ts, Event*) { record("cancelled", ts); };
+        listener->onTouchesBegan = [this](const std::vector<Touch*>& ts, Event*) {
+            record("began", ts);
+        };
+        listener->onTouchesMoved = [this](const std::vector<Touch*>& ts, Event*) {
+            record("moved", ts);
+        };
+        listener->onTouchesEnded = [this](const std::vector<Touch*>& ts, Event*) {
+            record("ended", ts);
+        };
+        listener->onTouchesCancelled = [this](const std::vector<Touch*>& ts, Event*) {
+            record("cancelled", ts);
+        };
         dispatcher()->addEventListenerWithSceneGraphPriority(listener, scene_);
     }
     void TearDown() override {
@@ -214,13 +227,14 @@ protected:
 
 TEST_F(Pump, MouseBecomesTouchZeroInWorldCoordinates) {
     std::vector<std::string> raw;
-    raw_hook_ = EventDispatcher::setRawTouchHook([&](TouchPhase phase, const std::vector<TouchPoint>& pts) {
-        for (const auto& p : pts) {
-            raw.push_back(std::to_string(static_cast<int>(phase)) + " " +
-                          std::to_string(static_cast<int>(p.point.x)) + "," +
-                          std::to_string(static_cast<int>(p.point.y)));
-        }
-    });
+    raw_hook_ =
+        EventDispatcher::setRawTouchHook([&](TouchPhase phase, const std::vector<TouchPoint>& pts) {
+            for (const auto& p : pts) {
+                raw.push_back(std::to_string(static_cast<int>(phase)) + " " +
+                              std::to_string(static_cast<int>(p.point.x)) + "," +
+                              std::to_string(static_cast<int>(p.point.y)));
+            }
+        });
     push(mouse(SDL_MOUSEMOTION, 5, 5));  // no button down: nothing
     push(mouse(SDL_MOUSEBUTTONDOWN, 10, 20));
     push(mouse(SDL_MOUSEMOTION, 30, 40));
@@ -258,13 +272,14 @@ TEST_F(Pump, KeysReachTheKeyHooksAndClosingEndsTheDirector) {
         keys.push_back(k);
         return true;
     });
-    for (SDL_Keycode k : {SDLK_ESCAPE, SDLK_AC_BACK, SDLK_BACKSPACE, SDLK_MENU, SDLK_F1, SDLK_a}) push(key(k));
+    for (SDL_Keycode k : {SDLK_ESCAPE, SDLK_AC_BACK, SDLK_BACKSPACE, SDLK_MENU, SDLK_F1, SDLK_a})
+        push(key(k));
     SDL_Event repeated = key(SDLK_ESCAPE);
     repeated.key.repeat = 1;
     push(repeated);
     view_->pollEvents();
-    EXPECT_EQ(keys, (std::vector<KeyCode>{KeyCode::BACK, KeyCode::BACK, KeyCode::BACK, KeyCode::MENU,
-                                          KeyCode::MENU}));
+    EXPECT_EQ(keys, (std::vector<KeyCode>{KeyCode::BACK, KeyCode::BACK, KeyCode::BACK,
+                                          KeyCode::MENU, KeyCode::MENU}));
     EXPECT_FALSE(Director::getInstance()->isEnding());
     SDL_Event quit;
     SDL_zero(quit);

@@ -115,7 +115,7 @@ private:
 TEST(Geometry, TransformsComposeInvertAndBoundRectangles) {
     AffineTransform move = AffineTransform::translation(10, 20);
     AffineTransform turn = AffineTransform::rotation(90);  // clockwise
-    AffineTransform both = turn.concat(move);               // turn, then move
+    AffineTransform both = turn.concat(move);              // turn, then move
     expectNear(both.apply(Vec2(1, 0)), Vec2(10, 19), "turn then move");
     expectNear(both.invert().apply(Vec2(10, 19)), Vec2(1, 0), "inverse");
     EXPECT_TRUE(AffineTransform::scaling(0, 2).invert().isIdentity()) << "singular";
@@ -142,7 +142,8 @@ TEST(Geometry, VisibilityTest) {
         {"wholly right", Rect(101, 10, 20, 20), {}, false},
         {"wholly below", Rect(0, -30, 20, 20), {}, false},
         {"zero size far away", Rect(500, 500, 0, 0), {}, true},
-        {"moved off by its transform", Rect(0, 0, 20, 20), AffineTransform::translation(200, 0), false},
+        {"moved off by its transform", Rect(0, 0, 20, 20), AffineTransform::translation(200, 0),
+         false},
         {"rotated back onto the screen", Rect(0, 0, 20, 20),
          AffineTransform::rotation(180).concat(AffineTransform::translation(10, 10)), true},
     };
@@ -168,18 +169,90 @@ TEST_F(SceneTest, WorldAndNodeConversionsThroughScaledAndRotatedParents) {
         Vec2 world;
     };
     const Case cases[] = {
-        {"plain offsets add", {100, 50}, 1, 1, 0, {0, 0}, {0, 0}, {10, 20}, 1, 0, {0, 0}, {0, 0},
-         {1, 2}, {111, 72}},
-        {"parent scaled 2x3", {100, 50}, 2, 3, 0, {0, 0}, {0, 0}, {10, 20}, 1, 0, {0, 0}, {0, 0},
-         {1, 1}, {122, 113}},
-        {"parent turned 90 clockwise", {100, 100}, 1, 1, 90, {0, 0}, {0, 0}, {10, 0}, 1, 0, {0, 0},
-         {0, 0}, {0, 0}, {100, 90}},
-        {"parent anchor in the middle", {100, 100}, 1, 1, 0, {0.5f, 0.5f}, {40, 20}, {0, 0}, 1, 0,
-         {0, 0}, {0, 0}, {0, 0}, {80, 90}},
-        {"child anchored, scaled and turned", {0, 0}, 1, 1, 0, {0, 0}, {0, 0}, {50, 50}, 2, 90,
-         {0.5f, 0.5f}, {10, 10}, {10, 5}, {50, 40}},
-        {"scaled and turned parent with a scaled child", {200, 100}, 2, 2, 180, {0, 0}, {0, 0},
-         {10, 10}, 0.5f, 0, {0, 0}, {0, 0}, {4, 0}, {176, 80}},
+        {"plain offsets add",
+         {100, 50},
+         1,
+         1,
+         0,
+         {0, 0},
+         {0, 0},
+         {10, 20},
+         1,
+         0,
+         {0, 0},
+         {0, 0},
+         {1, 2},
+         {111, 72}},
+        {"parent scaled 2x3",
+         {100, 50},
+         2,
+         3,
+         0,
+         {0, 0},
+         {0, 0},
+         {10, 20},
+         1,
+         0,
+         {0, 0},
+         {0, 0},
+         {1, 1},
+         {122, 113}},
+        {"parent turned 90 clockwise",
+         {100, 100},
+         1,
+         1,
+         90,
+         {0, 0},
+         {0, 0},
+         {10, 0},
+         1,
+         0,
+         {0, 0},
+         {0, 0},
+         {0, 0},
+         {100, 90}},
+        {"parent anchor in the middle",
+         {100, 100},
+         1,
+         1,
+         0,
+         {0.5f, 0.5f},
+         {40, 20},
+         {0, 0},
+         1,
+         0,
+         {0, 0},
+         {0, 0},
+         {0, 0},
+         {80, 90}},
+        {"child anchored, scaled and turned",
+         {0, 0},
+         1,
+         1,
+         0,
+         {0, 0},
+         {0, 0},
+         {50, 50},
+         2,
+         90,
+         {0.5f, 0.5f},
+         {10, 10},
+         {10, 5},
+         {50, 40}},
+        {"scaled and turned parent with a scaled child",
+         {200, 100},
+         2,
+         2,
+         180,
+         {0, 0},
+         {0, 0},
+         {10, 10},
+         0.5f,
+         0,
+         {0, 0},
+         {0, 0},
+         {4, 0},
+         {176, 80}},
     };
     Scene* scene = runScene();
     for (const auto& c : cases) {
@@ -328,11 +401,11 @@ TEST_F(SceneTest, SceneReplacementRunsHooksInOrderAndReleasesTheOldScene) {
     ProbeScene* second = ProbeScene::make("second", &log);
     director->replaceScene(second);
     EXPECT_EQ(director->getRunningScene(), second);
-    EXPECT_EQ(log, (std::vector<std::string>{
-                       "enter child", "enter first", "entered child", "entered first",
-                       "exiting first", "exiting child", "exit first", "exit child",
-                       "cleanup child", "destroyed first", "destroyed child", "enter second",
-                       "entered second"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{
+                  "enter child", "enter first", "entered child", "entered first", "exiting first",
+                  "exiting child", "exit first", "exit child", "cleanup child", "destroyed first",
+                  "destroyed child", "enter second", "entered second"}));
 }
 
 TEST_F(SceneTest, EnterAndExitFollowAdditionAndRemoval) {

@@ -19,7 +19,8 @@ std::vector<int> fire_frames(float interval, unsigned repeat, float delay, int f
     int frame = 0;
     std::vector<int> fired;
     int target = 0;
-    s.schedule([&](float) { fired.push_back(frame); }, &target, interval, repeat, delay, false, "k");
+    s.schedule([&](float) { fired.push_back(frame); }, &target, interval, repeat, delay, false,
+               "k");
     for (frame = 1; frame <= frames; ++frame) s.update(dt);
     return fired;
 }
@@ -31,11 +32,11 @@ TEST(Scheduler, KeyedTimerTable) {
         float delay;
         std::vector<int> expected;
     } cases[] = {
-        {0.0f, 0, 0.0f, {1}},                // one-shot next frame
-        {0.0f, 2, 0.0f, {1, 2, 3}},          // n repeats = n + 1 firings
-        {0.3f, 1, 0.0f, {3, 6}},             // every 0.3 s at dt 0.1
-        {0.0f, 0, 0.5f, {5}},                // one-shot after a delay
-        {0.2f, 2, 0.5f, {5, 7, 9}},          // delay, then interval
+        {0.0f, 0, 0.0f, {1}},        // one-shot next frame
+        {0.0f, 2, 0.0f, {1, 2, 3}},  // n repeats = n + 1 firings
+        {0.3f, 1, 0.0f, {3, 6}},     // every 0.3 s at dt 0.1
+        {0.0f, 0, 0.5f, {5}},        // one-shot after a delay
+        {0.2f, 2, 0.5f, {5, 7, 9}},  // delay, then interval
     };
     for (const auto& c : cases) {
         EXPECT_EQ(fire_frames(c.interval, c.repeat, c.delay, 20, 0.1f + 1e-6f), c.expected)
@@ -60,7 +61,12 @@ TEST(Scheduler, CancelPauseAndSelfRemoval) {
     EXPECT_FALSE(s.isScheduled("k", &target));
 
     // A timer that removes itself from inside its callback.
-    s.schedule([&](float) { ++count; s.unschedule("self", &target); }, &target, 0.0f, false, "self");
+    s.schedule(
+        [&](float) {
+            ++count;
+            s.unschedule("self", &target);
+        },
+        &target, 0.0f, false, "self");
     s.update(0.1f);
     s.update(0.1f);
     EXPECT_EQ(count, 3);

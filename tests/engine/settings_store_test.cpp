@@ -34,9 +34,7 @@ protected:
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
-    void writeRaw(const std::string& text) {
-        std::ofstream(path, std::ios::binary) << text;
-    }
+    void writeRaw(const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
     static std::string readRaw(const std::string& p) {
         std::ifstream in(p, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -155,7 +153,9 @@ TEST_F(SettingsStoreThreaded, ConcurrentWritersLoseNothing) {
     }
 }
 
-std::string blob_for(int n) { return std::string(3000, static_cast<char>('a' + n % 26)) + std::to_string(n); }
+std::string blob_for(int n) {
+    return std::string(3000, static_cast<char>('a' + n % 26)) + std::to_string(n);
+}
 
 // A child process writes a counter (and a blob after it) in a long loop, reporting each value
 // once its set has returned; it is killed with SIGKILL at a random moment. The store must then

@@ -76,7 +76,9 @@ protected:
         return n;
     }
 
-    void down(int id, float x = 10, float y = 10) { dispatcher->handleTouchesBegin({{id, {x, y}}}); }
+    void down(int id, float x = 10, float y = 10) {
+        dispatcher->handleTouchesBegin({{id, {x, y}}});
+    }
     void move(int id, float x = 12, float y = 12) { dispatcher->handleTouchesMove({{id, {x, y}}}); }
     void up(int id, float x = 12, float y = 12) { dispatcher->handleTouchesEnd({{id, {x, y}}}); }
 
@@ -212,7 +214,8 @@ TEST_F(TouchTest, PausedOrDetachedNodesAreSkippedInvisibleOnesAreNot) {
     paused->resume();
     scene->addChild(outside, 4);
     down(1);
-    EXPECT_EQ(log, (std::vector<std::string>{"outside began 1", "paused began 1", "hidden began 1"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"outside began 1", "paused began 1", "hidden began 1"}));
 }
 
 TEST_F(TouchTest, ListenerAddedDuringDispatchJoinsFromTheNextEvent) {
@@ -287,9 +290,8 @@ TEST_F(TouchTest, RawHookSeesEventsFirstAndClearsOnlyItsOwnRegistration) {
     down(0, 5, 7);
     EXPECT_EQ(order, (std::vector<std::string>{"raw 0 1 @7", "dispatched so far 0"}));
 
-    int theirs = EventDispatcher::setRawTouchHook([&](TouchPhase, const std::vector<TouchPoint>&) {
-        order.push_back("theirs");
-    });
+    int theirs = EventDispatcher::setRawTouchHook(
+        [&](TouchPhase, const std::vector<TouchPoint>&) { order.push_back("theirs"); });
     EventDispatcher::clearRawTouchHook(mine);  // stale: the newer registration stays
     EXPECT_TRUE(EventDispatcher::hasRawTouchHook());
     up(0);

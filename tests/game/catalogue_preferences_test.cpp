@@ -57,34 +57,62 @@ TEST_F(GamePreferences, EveryKeyHasItsDefaultAndPersistsUnderItsName) {
         std::string fresh, after;
         std::function<std::string(SettingsStore&, const char*)> on_disk;
     };
-    auto disk_bool = [b](SettingsStore& s, const char* k) { return s.hasKey(k) ? b(s.getBool(k)) : "?"; };
-    auto disk_int = [i](SettingsStore& s, const char* k) { return s.hasKey(k) ? i(s.getInt(k)) : "?"; };
+    auto disk_bool = [b](SettingsStore& s, const char* k) {
+        return s.hasKey(k) ? b(s.getBool(k)) : "?";
+    };
+    auto disk_int = [i](SettingsStore& s, const char* k) {
+        return s.hasKey(k) ? i(s.getInt(k)) : "?";
+    };
     auto disk_long = [i](SettingsStore& s, const char* k) {
         return s.hasKey(k) ? i(static_cast<long>(s.getDouble(k))) : "?";
     };
-    auto disk_float = [f](SettingsStore& s, const char* k) { return s.hasKey(k) ? f(s.getFloat(k)) : "?"; };
-    auto disk_string = [](SettingsStore& s, const char* k) { return s.hasKey(k) ? s.getString(k) : "?"; };
+    auto disk_float = [f](SettingsStore& s, const char* k) {
+        return s.hasKey(k) ? f(s.getFloat(k)) : "?";
+    };
+    auto disk_string = [](SettingsStore& s, const char* k) {
+        return s.hasKey(k) ? s.getString(k) : "?";
+    };
     const auto T0 = kelo::app::ORIGINAL;
     const Case cases[] = {
-        {"last_puzzle0", [&](P& p) { return i(p.get_last_puzzle()); }, [](P& p) { p.set_last_puzzle(451); }, "-2", "451", disk_int},
-        {"levels_layout_current_id0", [&](P& p) { return i(p.get_levels_layout_current_id()); }, [](P& p) { p.set_levels_layout_current_id(3); }, "0", "3", disk_int},
-        {"ui_version0", [&](P& p) { return i(p.get_ui_version()); }, [](P& p) { p.set_ui_version(1); }, "0", "1", disk_int},
-        {"sync_data0", [&](P& p) { return p.get_sync_data(T0); }, [&](P& p) { p.set_sync_data(T0, "AAE="); }, "", "AAE=", disk_string},
-        {"auto_updated0", [&](P& p) { return b(p.is_auto_updated(T0)); }, [&](P& p) { p.set_auto_updated(T0, true); }, "false", "true", disk_bool},
-        {"startup_layout_current_page", [&](P& p) { return i(p.get_startup_layout_current_page()); }, [](P& p) { p.set_startup_layout_current_page(1); }, "-1", "1", disk_long},
-        {"PuzzlesLayerPosition", [&](P& p) { return f(p.getPuzzlesLayerPosition()); }, [](P& p) { p.setPuzzlesLayerPosition(12.5f); }, f(0), f(12.5f), disk_float},
-        {"ZoomByVolumeButtons", [&](P& p) { return b(p.isZoomByVolumeButtons()); }, [](P& p) { p.setZoomByVolumeButtons(true); }, "false", "true", disk_bool},
-        {"cell_counter_enabled", [&](P& p) { return b(p.is_cell_counter_enabled()); }, [](P& p) { p.set_cell_counter_enabled(false); }, "true", "false", disk_bool},
-        {"FillModeSwitcherEnabled", [&](P& p) { return b(p.isFillModeSwitcherEnabled()); }, [](P& p) { p.setFillModeSwitcherEnabled(true); }, "false", "true", disk_bool},
-        {"DoublingEnabled", [&](P& p) { return b(p.isDoublingEnabled()); }, [](P& p) { p.setDoublingEnabled(false); }, "true", "false", disk_bool},
-        {"IrregularDialogShowed", [&](P& p) { return b(p.isIrregularDialogShowed()); }, [](P& p) { p.setIrregularDialogShowed(true); }, "false", "true", disk_bool},
-        {"IrregularEnabled", [&](P& p) { return b(p.isIrregularEnabled()); }, [](P& p) { p.setIrregularEnabled(false); }, "true", "false", disk_bool},
-        {"TutorialVersion", [&](P& p) { return i(p.getTutorialVersion()); }, [](P& p) { p.setTutorialVersion(2); }, "0", "2", disk_int},
-        {"controls_version", [&](P& p) { return i(p.get_controls_version()); }, [](P& p) { p.set_controls_version(1); }, "0", "1", disk_int},
-        {"AutoCrossingEnabled", [&](P& p) { return b(p.is_autocomplete_enabled()); }, [](P& p) { p.set_autocomplete_enabled(true); }, "false", "true", disk_bool},
-        {"Dots", [&](P& p) { return b(p.isDotsEnabled()); }, [](P& p) { p.setDotsEnabled(true); }, "false", "true", disk_bool},
-        {"BackButton", [&](P& p) { return b(p.isBackButtonEnabled()); }, [](P& p) { p.setBackButtonEnabled(false); }, "true", "false", disk_bool},
-        {"UIVersion", [&](P& p) { return i(p.getUIVersion()); }, [](P& p) { p.setUIVersion(1); }, "0", "1", disk_int},
+        {"last_puzzle0", [&](P& p) { return i(p.get_last_puzzle()); },
+         [](P& p) { p.set_last_puzzle(451); }, "-2", "451", disk_int},
+        {"levels_layout_current_id0", [&](P& p) { return i(p.get_levels_layout_current_id()); },
+         [](P& p) { p.set_levels_layout_current_id(3); }, "0", "3", disk_int},
+        {"ui_version0", [&](P& p) { return i(p.get_ui_version()); },
+         [](P& p) { p.set_ui_version(1); }, "0", "1", disk_int},
+        {"sync_data0", [&](P& p) { return p.get_sync_data(T0); },
+         [&](P& p) { p.set_sync_data(T0, "AAE="); }, "", "AAE=", disk_string},
+        {"auto_updated0", [&](P& p) { return b(p.is_auto_updated(T0)); },
+         [&](P& p) { p.set_auto_updated(T0, true); }, "false", "true", disk_bool},
+        {"startup_layout_current_page",
+         [&](P& p) { return i(p.get_startup_layout_current_page()); },
+         [](P& p) { p.set_startup_layout_current_page(1); }, "-1", "1", disk_long},
+        {"PuzzlesLayerPosition", [&](P& p) { return f(p.getPuzzlesLayerPosition()); },
+         [](P& p) { p.setPuzzlesLayerPosition(12.5f); }, f(0), f(12.5f), disk_float},
+        {"ZoomByVolumeButtons", [&](P& p) { return b(p.isZoomByVolumeButtons()); },
+         [](P& p) { p.setZoomByVolumeButtons(true); }, "false", "true", disk_bool},
+        {"cell_counter_enabled", [&](P& p) { return b(p.is_cell_counter_enabled()); },
+         [](P& p) { p.set_cell_counter_enabled(false); }, "true", "false", disk_bool},
+        {"FillModeSwitcherEnabled", [&](P& p) { return b(p.isFillModeSwitcherEnabled()); },
+         [](P& p) { p.setFillModeSwitcherEnabled(true); }, "false", "true", disk_bool},
+        {"DoublingEnabled", [&](P& p) { return b(p.isDoublingEnabled()); },
+         [](P& p) { p.setDoublingEnabled(false); }, "true", "false", disk_bool},
+        {"IrregularDialogShowed", [&](P& p) { return b(p.isIrregularDialogShowed()); },
+         [](P& p) { p.setIrregularDialogShowed(true); }, "false", "true", disk_bool},
+        {"IrregularEnabled", [&](P& p) { return b(p.isIrregularEnabled()); },
+         [](P& p) { p.setIrregularEnabled(false); }, "true", "false", disk_bool},
+        {"TutorialVersion", [&](P& p) { return i(p.getTutorialVersion()); },
+         [](P& p) { p.setTutorialVersion(2); }, "0", "2", disk_int},
+        {"controls_version", [&](P& p) { return i(p.get_controls_version()); },
+         [](P& p) { p.set_controls_version(1); }, "0", "1", disk_int},
+        {"AutoCrossingEnabled", [&](P& p) { return b(p.is_autocomplete_enabled()); },
+         [](P& p) { p.set_autocomplete_enabled(true); }, "false", "true", disk_bool},
+        {"Dots", [&](P& p) { return b(p.isDotsEnabled()); }, [](P& p) { p.setDotsEnabled(true); },
+         "false", "true", disk_bool},
+        {"BackButton", [&](P& p) { return b(p.isBackButtonEnabled()); },
+         [](P& p) { p.setBackButtonEnabled(false); }, "true", "false", disk_bool},
+        {"UIVersion", [&](P& p) { return i(p.getUIVersion()); }, [](P& p) { p.setUIVersion(1); },
+         "0", "1", disk_int},
     };
     auto* prefs = t_singleton<P>::i();
     for (const auto& c : cases) {

@@ -4,8 +4,8 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <atomic>
+#include <filesystem>
 #include <set>
 #include <thread>
 
@@ -26,7 +26,8 @@ namespace fs = std::filesystem;
 class CatalogueQueries : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(kelo::config::i().load_file(std::string(KELO_SOURCE_DIR) + "/assets/config.json"));
+        ASSERT_TRUE(
+            kelo::config::i().load_file(std::string(KELO_SOURCE_DIR) + "/assets/config.json"));
         std::string tmpl = (fs::temp_directory_path() / "catalogue_XXXXXX").string();
         ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         dir = tmpl;
@@ -34,7 +35,8 @@ protected:
         const fs::path db = dir / "puzzles.db";
         fs::copy_file(fs::path(KELO_SOURCE_DIR) / "tests/data/catalogue/fixture.db", db);
         sqlite3* connection = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(db.c_str(), &connection, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr),
+        ASSERT_EQ(sqlite3_open_v2(db.c_str(), &connection,
+                                  SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr),
                   SQLITE_OK);
         t_singleton<kelo::Puzzles_db>::i()->set_db(connection);
         Puzzles::set_solved_ids_source([] { return std::set<int>{}; });
@@ -227,8 +229,9 @@ TEST_F(CatalogueQueries, RandomRequestsGoToTheRandomSource) {
     puzzles().updateRandom(1855, 3);
     puzzles().update_on_app_type_changed(kelo::app::ORIGINAL);
     EXPECT_EQ(puzzles().get(1850), nullptr);  // below the random range: the catalogue
-    const std::vector<std::string> expected = {"get 1874", "page 1851", "on page 0", "get 1851", "count 1",
-                                               "ids",      "ids 1",     "ids 1",     "update 1855 3", "type 0"};
+    const std::vector<std::string> expected = {
+        "get 1874", "page 1851", "on page 0", "get 1851",      "count 1",
+        "ids",      "ids 1",     "ids 1",     "update 1855 3", "type 0"};
     EXPECT_EQ(source.calls, expected);
     EXPECT_TRUE(Puzzles::isRandom(1851));
     EXPECT_TRUE(Puzzles::isRandom(1874));

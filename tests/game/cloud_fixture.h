@@ -72,7 +72,8 @@ protected:
         engine::Director::destroyInstance();
         root = make_temp_dir("cloud_test");
         ASSERT_FALSE(root.empty());
-        ASSERT_TRUE(kelo::config::i().load_file(std::string(KELO_SOURCE_DIR) + "/assets/config.json"));
+        ASSERT_TRUE(
+            kelo::config::i().load_file(std::string(KELO_SOURCE_DIR) + "/assets/config.json"));
         kelo::config::i().set("cloud_base_url", "");  // no exchange unless a test sets a service
         distribution::set_app_type(kelo::app::ORIGINAL);
         engine::Director::getInstance();
@@ -129,15 +130,17 @@ protected:
         fs::copy_file(fs::path(KELO_SOURCE_DIR) / "tests/data/catalogue/fixture.db", db,
                       fs::copy_options::overwrite_existing);
         sqlite3* connection = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(db.c_str(), &connection, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX,
-                                  nullptr),
+        ASSERT_EQ(sqlite3_open_v2(db.c_str(), &connection,
+                                  SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr),
                   SQLITE_OK);
         t_singleton<kelo::Puzzles_db>::i()->set_db(connection);
     }
 
     static Saves& saves() { return *t_singleton<Saves>::i(); }
     static Preferences& prefs() { return *t_singleton<Preferences>::i(); }
-    static kelo::common_preferences& common() { return *t_singleton<kelo::common_preferences>::i(); }
+    static kelo::common_preferences& common() {
+        return *t_singleton<kelo::common_preferences>::i();
+    }
     static Cloud_sync& cloud() { return *t_singleton<Cloud_sync>::i(); }
 
     // A main save of the puzzle, written now.

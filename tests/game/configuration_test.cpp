@@ -30,7 +30,9 @@ protected:
         kelo::config::i().set("allowed_link_schemes", nullptr);
         Fixture::TearDown();
     }
-    static void language(const std::string& code) { t_singleton<kelo::common_preferences>::i()->setLanguage(code); }
+    static void language(const std::string& code) {
+        t_singleton<kelo::common_preferences>::i()->setLanguage(code);
+    }
     static void draws(int value) {
         configuration::set_random_function([value] { return value; });
     }
@@ -47,10 +49,9 @@ TEST_F(Configuration, PercentageRolls) {
         json member;  // the value of "p", or null for none
         bool wins;
     } cases[] = {
-        {0, 100, true},     {0, 50, true},     {0, nullptr, false},
-        {999, 100, true},   {999, 50, false},  {999, nullptr, false},
-        {1000, 100, false}, {1000, 50, false}, {1000, nullptr, false},
-        {0, "100", false},  {0, 1.5, false},   {499, 50, true},
+        {0, 100, true},         {0, 50, true},         {0, nullptr, false}, {999, 100, true},
+        {999, 50, false},       {999, nullptr, false}, {1000, 100, false},  {1000, 50, false},
+        {1000, nullptr, false}, {0, "100", false},     {0, 1.5, false},     {499, 50, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.draw) + " against " + c.member.dump());
@@ -71,14 +72,38 @@ TEST_F(Configuration, InitializationRollsTheDefaultsOfAFirstStart) {
         int tutorial, controls;
         bool autocomplete;
     } cases[] = {
-        {"both tutorials win: the later one", {{"tutorial_v2", 100}, {"tutorial_v3", 100}}, "en", 500, 2, 0, false},
-        {"the highest draw loses", {{"tutorial_v2", 100}, {"tutorial_v3", 100}}, "en", 1000, 0, 0, false},
+        {"both tutorials win: the later one",
+         {{"tutorial_v2", 100}, {"tutorial_v3", 100}},
+         "en",
+         500,
+         2,
+         0,
+         false},
+        {"the highest draw loses",
+         {{"tutorial_v2", 100}, {"tutorial_v3", 100}},
+         "en",
+         1000,
+         0,
+         0,
+         false},
         {"tutorial v2 only", {{"tutorial_v2", 100}}, "en", 0, 1, 0, false},
         {"controls in English", {{"controls_v2", 100}}, "en", 0, 0, 1, false},
         {"controls in Russian", {{"controls_v3", 100}}, "ru", 0, 0, 2, false},
-        {"controls not in German", {{"controls_v2", 100}, {"controls_v3", 100}}, "de", 0, 0, 0, false},
+        {"controls not in German",
+         {{"controls_v2", 100}, {"controls_v3", 100}},
+         "de",
+         0,
+         0,
+         0,
+         false},
         {"automatic crossing", {{"autocomplete", 100}}, "de", 0, 0, 0, true},
-        {"members of other kinds", {{"tutorial_v2", "100"}, {"autocomplete", true}}, "en", 0, 0, 0, false},
+        {"members of other kinds",
+         {{"tutorial_v2", "100"}, {"autocomplete", true}},
+         "en",
+         0,
+         0,
+         0,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,11 +141,12 @@ TEST_F(Configuration, InitializationAfterAPlayedPuzzleOnlySetsTheCheck) {
 TEST_F(Configuration, HouseAdFilter) {
     language("de");
     native::set_parameters(R"({"installed": ["com.brenvik.quilletcolor"]})");
-    auto known = kelo::House_ad_record::create(kelo::app::TINDRA, "known", "http://127.0.0.1:9/", "https://old.invalid",
-                                               "Old", false, true);
+    auto known = kelo::House_ad_record::create(kelo::app::TINDRA, "known", "http://127.0.0.1:9/",
+                                               "https://old.invalid", "Old", false, true);
     ASSERT_TRUE(ads()->save(known));
     auto ad = [](int type, json url, json text = {{"en", "Hello"}}) {
-        return json{{"app_type", type}, {"url", url}, {"text", text}, {"img", "http://127.0.0.1:9/p/"}};
+        return json{
+            {"app_type", type}, {"url", url}, {"text", text}, {"img", "http://127.0.0.1:9/p/"}};
     };
     const json play = {{"play", "https://store.invalid/app"}};
     json defs = {
@@ -130,7 +156,8 @@ TEST_F(Configuration, HouseAdFilter) {
         {"empty_link", ad(3, {{"play", ""}})},
         {"known", ad(3, play, {{"en", "New"}})},
         {"fallback", ad(3, play, {{"en", "Hello"}, {"de", ""}})},
-        {"localized", ad(3, {{"play", "market://details?id=x"}}, {{"de", "Hallo"}, {"en", "Hello"}})},
+        {"localized",
+         ad(3, {{"play", "market://details?id=x"}}, {{"de", "Hallo"}, {"en", "Hello"}})},
         {"bad name!", ad(3, play)},
         {"bad_link", ad(3, {{"play", "javascript:alert(1)"}})},
         {"bad_kind", {{"app_type", "3"}, {"url", play}, {"img", "http://127.0.0.1:9/"}}},
@@ -140,7 +167,8 @@ TEST_F(Configuration, HouseAdFilter) {
     auto all = ads()->get_all();
     std::map<std::string, std::string> texts;
     for (const auto& entry : all) texts[entry.first] = entry.second->get_text();
-    EXPECT_EQ(texts, (std::map<std::string, std::string>{{"known", "Old"}, {"fallback", "Hello"}, {"localized", "Hallo"}}));
+    EXPECT_EQ(texts, (std::map<std::string, std::string>{
+                         {"known", "Old"}, {"fallback", "Hello"}, {"localized", "Hallo"}}));
     ASSERT_TRUE(all.count("localized"));
     const auto& stored = *all["localized"];
     EXPECT_EQ(stored.get_url(), "market://details?id=x");
@@ -153,12 +181,15 @@ TEST_F(Configuration, HouseAdFilter) {
 }
 
 TEST_F(Configuration, NothingNewStartsNoDownload) {
-    auto known = kelo::House_ad_record::create(kelo::app::TINDRA, "known", "http://127.0.0.1:9/", "https://x.invalid",
-                                               "Old", false, true);
+    auto known = kelo::House_ad_record::create(kelo::app::TINDRA, "known", "http://127.0.0.1:9/",
+                                               "https://x.invalid", "Old", false, true);
     ASSERT_TRUE(ads()->save(known));
     config()->process_house_ad(
-        {{"1", {{"known", {{"app_type", 3}, {"url", {{"play", "https://y.invalid"}}}, {"img", "http://h/"}}},
-                {"mine", {{"app_type", 0}, {"url", {{"play", "https://y.invalid"}}}, {"img", "http://h/"}}}}}});
+        {{"1",
+          {{"known",
+            {{"app_type", 3}, {"url", {{"play", "https://y.invalid"}}}, {"img", "http://h/"}}},
+           {"mine",
+            {{"app_type", 0}, {"url", {{"play", "https://y.invalid"}}}, {"img", "http://h/"}}}}}});
     EXPECT_EQ(ads()->pending_downloads(), 0u);
     EXPECT_EQ(ads()->get_all().size(), 1u);
     config()->process_on_launch({{"1", {{"anything", 1}}}});

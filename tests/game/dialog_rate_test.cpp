@@ -16,7 +16,8 @@ class RateDialog : public ScreensTest {
 protected:
     static kelo::common_preferences* prefs() { return t_singleton<kelo::common_preferences>::i(); }
     RateDialogLayout* shown() const {
-        return dynamic_cast<RateDialogLayout*>(host->get_child_layout(kelo::Common_base_layout::LAYOUT_CURRENT));
+        return dynamic_cast<RateDialogLayout*>(
+            host->get_child_layout(kelo::Common_base_layout::LAYOUT_CURRENT));
     }
     // The rule on the host, frames stepped so the dialog settles.
     bool check() {
@@ -133,6 +134,7 @@ TEST_F(RateDialog, AMenuPageAsksTheRuleOnEntering) {
     host->showLayout(page, T::IMMEDIATE);
     frames(40);
     EXPECT_EQ(prefs()->getRateDialogCount(), -1);
-    EXPECT_NE(dynamic_cast<RateDialogLayout*>(page->get_child_layout(kelo::Common_base_layout::LAYOUT_CURRENT)),
+    EXPECT_NE(dynamic_cast<RateDialogLayout*>(
+                  page->get_child_layout(kelo::Common_base_layout::LAYOUT_CURRENT)),
               nullptr);
 }

@@ -109,7 +109,11 @@ TEST_F(ScreensTest, BackButtonOnlyOnAFullScreenWithTheSettingOn) {
         int full_height;  // 0: the full sizes are not known
         bool setting;
         bool expected;
-    } cases[] = {{0, true, true}, {0, false, false}, {800, true, true}, {900, true, false}, {900, false, false}};
+    } cases[] = {{0, true, true},
+                 {0, false, false},
+                 {800, true, true},
+                 {900, true, false},
+                 {900, false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.full_height) + (c.setting ? " on" : " off"));
         screen::setPaper(400);

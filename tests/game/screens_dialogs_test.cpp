@@ -37,7 +37,9 @@ protected:
         frames(40);
         return dialog;
     }
-    bool dialog_shown() const { return host->get_child_layout(kelo::Common_base_layout::LAYOUT_CURRENT) != nullptr; }
+    bool dialog_shown() const {
+        return host->get_child_layout(kelo::Common_base_layout::LAYOUT_CURRENT) != nullptr;
+    }
 
     std::vector<std::string> log;
 };
@@ -56,25 +58,41 @@ TEST_F(Dialogs, ButtonsHideThenReportAndTheBackKeyCancelsThenHides) {
         std::function<kelo::Button*(BaseDialogLayout*)> control;
         std::vector<std::string> expected;
     } cases[] = {
-        {"confirmation: confirm", confirmation,
-         [](BaseDialogLayout* d) { return static_cast<ConfirmationDialogLayout*>(d)->get_confirm_button(); },
+        {"confirmation: confirm",
+         confirmation,
+         [](BaseDialogLayout* d) {
+             return static_cast<ConfirmationDialogLayout*>(d)->get_confirm_button();
+         },
          {"hide", "confirm"}},
-        {"confirmation: cancel", confirmation,
-         [](BaseDialogLayout* d) { return static_cast<ConfirmationDialogLayout*>(d)->get_cancel_button(); },
+        {"confirmation: cancel",
+         confirmation,
+         [](BaseDialogLayout* d) {
+             return static_cast<ConfirmationDialogLayout*>(d)->get_cancel_button();
+         },
          {"hide", "cancel"}},
         {"confirmation: back key", confirmation, nullptr, {"cancel", "hide"}},
-        {"notification: OK", notification,
-         [](BaseDialogLayout* d) { return static_cast<NotificationDialogLayout*>(d)->get_ok_button(); },
+        {"notification: OK",
+         notification,
+         [](BaseDialogLayout* d) {
+             return static_cast<NotificationDialogLayout*>(d)->get_ok_button();
+         },
          {"hide", "confirm"}},
         {"notification: back key", notification, nullptr, {"cancel", "hide"}},
-        {"loading: Cancel", loading,
-         [](BaseDialogLayout* d) { return static_cast<LoadingDialogLayout*>(d)->get_cancel_button(); },
+        {"loading: Cancel",
+         loading,
+         [](BaseDialogLayout* d) {
+             return static_cast<LoadingDialogLayout*>(d)->get_cancel_button();
+         },
          {"hide", "cancel"}},
         {"loading: back key", loading, nullptr, {"cancel", "hide"}},
-        {"close corner", []() -> BaseDialogLayout* { return t_create<CornerDialog<true>>::create(); },
-         [](BaseDialogLayout* d) { return d->get_corner_button(); }, {"cancel", "hide"}},
-        {"confirm corner", []() -> BaseDialogLayout* { return t_create<CornerDialog<false>>::create(); },
-         [](BaseDialogLayout* d) { return d->get_corner_button(); }, {"confirm", "hide"}},
+        {"close corner",
+         []() -> BaseDialogLayout* { return t_create<CornerDialog<true>>::create(); },
+         [](BaseDialogLayout* d) { return d->get_corner_button(); },
+         {"cancel", "hide"}},
+        {"confirm corner",
+         []() -> BaseDialogLayout* { return t_create<CornerDialog<false>>::create(); },
+         [](BaseDialogLayout* d) { return d->get_corner_button(); },
+         {"confirm", "hide"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,9 +154,11 @@ TEST_F(Dialogs, TheBackdropKeepsTouchesFromTheScreenBehind) {
     tap(behind);
     ASSERT_EQ(presses, 1);  // reachable without a dialog
 
-    engine::RefPtr<NotificationDialogLayout> dialog(show(t_create<NotificationDialogLayout>::create()));
+    engine::RefPtr<NotificationDialogLayout> dialog(
+        show(t_create<NotificationDialogLayout>::create()));
     const engine::Rect body = dialog->get_body()->getBoundingBox();
-    ASSERT_FALSE(body.containsPoint(dialog->get_body()->getParent()->convertToNodeSpace(centre_of(behind))));
+    ASSERT_FALSE(
+        body.containsPoint(dialog->get_body()->getParent()->convertToNodeSpace(centre_of(behind))));
     tap(behind);
     frames(10);
     EXPECT_EQ(presses, 1);
@@ -156,7 +176,8 @@ TEST_F(Dialogs, TheBodyIsAsWideAsThePaper) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.known);
         screen::setPaper(c.known);
-        engine::RefPtr<NotificationDialogLayout> dialog(show(t_create<NotificationDialogLayout>::create()));
+        engine::RefPtr<NotificationDialogLayout> dialog(
+            show(t_create<NotificationDialogLayout>::create()));
         EXPECT_EQ(screen::getPaper(), static_cast<int>(c.expected));
         EXPECT_EQ(dialog->get_body()->getContentSize().width, static_cast<int>(c.expected));
         // The body follows its content's height.
@@ -172,7 +193,8 @@ TEST_F(Dialogs, AShownDialogHoldsTheFullFrameRate) {
     EXPECT_TRUE(fps->contains(dialog.get()));
     const float turned = dialog->get_spinner()->getRotation();
     frames(25);  // a quarter of a turn
-    EXPECT_NEAR(std::fmod(dialog->get_spinner()->getRotation() - turned + 360.0f, 360.0f), 90.0f, 1.0f);
+    EXPECT_NEAR(std::fmod(dialog->get_spinner()->getRotation() - turned + 360.0f, 360.0f), 90.0f,
+                1.0f);
     dialog->hide();
     frames(40);
     EXPECT_FALSE(fps->contains(dialog.get()));
@@ -180,7 +202,8 @@ TEST_F(Dialogs, AShownDialogHoldsTheFullFrameRate) {
 
 TEST_F(Dialogs, TheNoticeShortcutShowsAMessageWithOk) {
     EXPECT_EQ(NotificationDialogLayout::show(nullptr, "Failed to sync puzzles"), nullptr);
-    NotificationDialogLayout* dialog = NotificationDialogLayout::show(host, "Failed to sync puzzles");
+    NotificationDialogLayout* dialog =
+        NotificationDialogLayout::show(host, "Failed to sync puzzles");
     ASSERT_NE(dialog, nullptr);
     engine::RefPtr<NotificationDialogLayout> keep(dialog);
     frames(40);

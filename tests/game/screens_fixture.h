@@ -1,6 +1,6 @@
-// Screens on a running (headless, so undrawn) 480 x 800 scene with the shipped pictures and default skins, a settings
-// file in a temporary folder, and a plain host layout filling the scene. Touches are given in
-// world points.
+// Screens on a running (headless, so undrawn) 480 x 800 scene with the shipped pictures and default
+// skins, a settings file in a temporary folder, and a plain host layout filling the scene. Touches
+// are given in world points.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -133,13 +133,12 @@ TEST(RootSizeCheck, RebuildsOnlyWhenTheSumOfSidesChangesByMoreThanFivePercent) {
         engine::Size last, now;
         bool rebuild;
     } cases[] = {
-        {{0, 0}, {480, 800}, false},       // the first check
-        {{480, 800}, {800, 480}, false},   // turned
-        {{480, 800}, {480, 864}, false},   // +5 %
-        {{480, 800}, {480, 877}, true},    // +6 %
-        {{480, 800}, {480, 720}, true},    // -6 %
-        {{480, 800}, {0, 0}, false},
-        {{1080, 1920}, {1080, 960}, true}, // split screen
+        {{0, 0}, {480, 800}, false},                                         // the first check
+        {{480, 800}, {800, 480}, false},                                     // turned
+        {{480, 800}, {480, 864}, false},                                     // +5 %
+        {{480, 800}, {480, 877}, true},                                      // +6 %
+        {{480, 800}, {480, 720}, true},                                      // -6 %
+        {{480, 800}, {0, 0}, false},     {{1080, 1920}, {1080, 960}, true},  // split screen
     };
     for (const auto& c : cases) {
         EXPECT_EQ(MainLayout::needs_rebuild(c.last, c.now), c.rebuild)
@@ -205,7 +204,8 @@ TEST_F(Root, WithoutAMenuTheLoadingScreenStaysAndOneLineSaysSo) {
 TEST_F(Root, AStartUpErrorShowsTheNoticeWhoseButtonQuits) {
     // No catalogue was copied.
     MainLayout* root = start();
-    auto* dialog = dynamic_cast<NotificationDialogLayout*>(Layouts::i()->get(Layouts::NOTIFICATION_DIALOG));
+    auto* dialog =
+        dynamic_cast<NotificationDialogLayout*>(Layouts::i()->get(Layouts::NOTIFICATION_DIALOG));
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->get_message().rfind("Puzzles not found.\n", 0), 0u) << dialog->get_message();
     EXPECT_EQ(current(root), "notification_dialog");
@@ -225,7 +225,8 @@ TEST_F(Root, AStartUpErrorShowsTheNoticeWhoseButtonQuits) {
 TEST_F(Root, OnIosTheStartUpErrorHasNoButton) {
     environment::setOS(environment::IOS);
     MainLayout* root = start();
-    auto* dialog = dynamic_cast<NotificationDialogLayout*>(Layouts::i()->get(Layouts::NOTIFICATION_DIALOG));
+    auto* dialog =
+        dynamic_cast<NotificationDialogLayout*>(Layouts::i()->get(Layouts::NOTIFICATION_DIALOG));
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->get_ok_button(), nullptr);
     // A window change after the failure rebuilds nothing.
@@ -294,7 +295,8 @@ TEST_F(Root, AWindowChangeRebuildsWhatWasOpen) {
         kelo::Notification* banner = t_singleton<kelo::Notification>::i();
         EXPECT_EQ(banner->getParent(), root);
         EXPECT_EQ(banner->getLocalZOrder(), 3);
-        EXPECT_EQ(banner->getName() == "before", c.menus_made + static_cast<int>(c.games_made.size()) == 0);
+        EXPECT_EQ(banner->getName() == "before",
+                  c.menus_made + static_cast<int>(c.games_made.size()) == 0);
         EXPECT_FALSE(root->is_rebuilding());
 
         // The next case starts afresh.

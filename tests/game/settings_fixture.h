@@ -48,11 +48,13 @@ protected:
     }
     // The page's current dialog.
     static kelo::Common_base_layout* dialog_of(kelo::Common_base_layout* page) {
-        return page != nullptr ? page->get_child_layout(kelo::Common_base_layout::LAYOUT_CURRENT) : nullptr;
+        return page != nullptr ? page->get_child_layout(kelo::Common_base_layout::LAYOUT_CURRENT)
+                               : nullptr;
     }
 
     static std::string label(kelo::Button* button) {
-        return button != nullptr && button->get_text() != nullptr ? button->get_text()->getString() : "<none>";
+        return button != nullptr && button->get_text() != nullptr ? button->get_text()->getString()
+                                                                  : "<none>";
     }
 
     void press(kelo::Button* button) {

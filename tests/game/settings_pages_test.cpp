@@ -41,16 +41,21 @@ TEST_F(SettingsPages, ItemsFollowTheSystemAndTheAppType) {
         std::vector<std::string> game;
         std::vector<std::string> exp;
     } cases[] = {
-        {environment::ANDROID, kelo::app::ORIGINAL,
+        {environment::ANDROID,
+         kelo::app::ORIGINAL,
          {"Controls", "Doubling numbers", "Zoom by volume buttons", "Hints", "Irregular puzzles"},
-         {"Power economy", "Tutorial", "Back button", "Touch response x", "Auto Backup", "Restore a Backup",
+         {"Power economy", "Tutorial", "Back button", "Touch response x", "Auto Backup",
+          "Restore a Backup", "Reset Progress"}},
+        {environment::ANDROID,
+         kelo::app::COLOR,
+         {"Controls", "Doubling numbers", "Zoom by volume buttons", "Hints", "Irregular puzzles"},
+         {"Power economy", "Back button", "Touch response x", "Auto Backup", "Restore a Backup",
           "Reset Progress"}},
-        {environment::ANDROID, kelo::app::COLOR,
-         {"Controls", "Doubling numbers", "Zoom by volume buttons", "Hints", "Irregular puzzles"},
-         {"Power economy", "Back button", "Touch response x", "Auto Backup", "Restore a Backup", "Reset Progress"}},
-        {environment::IOS, kelo::app::ORIGINAL,
+        {environment::IOS,
+         kelo::app::ORIGINAL,
          {"Controls", "Doubling numbers", "Hints", "Irregular puzzles"},
-         {"Power economy", "Tutorial", "Touch response x", "Auto Backup", "Restore a Backup", "Reset Progress"}},
+         {"Power economy", "Tutorial", "Touch response x", "Auto Backup", "Restore a Backup",
+          "Reset Progress"}},
     };
     // Without a vibrator (no Java part here) the "Vibration" item is never there.
     for (const auto& c : cases) {
@@ -60,7 +65,8 @@ TEST_F(SettingsPages, ItemsFollowTheSystemAndTheAppType) {
         EXPECT_EQ(ids(open<SettingsGameLayout>()), c.game);
         EXPECT_EQ(ids(open<SettingsExpLayout>()), c.exp);
     }
-    EXPECT_EQ(ids(open<SettingsLayout>()), (std::vector<std::string>{"Sync", "Game", "Language", "About"}));
+    EXPECT_EQ(ids(open<SettingsLayout>()),
+              (std::vector<std::string>{"Sync", "Game", "Language", "About"}));
 }
 
 TEST_F(SettingsPages, CyclesAndSwitchesShowTheirStateAndStoreItAtOnce) {
@@ -78,40 +84,64 @@ TEST_F(SettingsPages, CyclesAndSwitchesShowTheirStateAndStoreItAtOnce) {
         Open page;
         std::vector<Step> steps;  // the look when built, then after each tap
     } cases[] = {
-        {"Hints", [] { common()->setHintsEnabled(false); }, game,
+        {"Hints",
+         [] { common()->setHintsEnabled(false); },
+         game,
          {{"Hints", 150, [] { return !common()->isHintsEnabled(); }},
-          {"Hints", 255, [] { return common()->isHintsEnabled() && !common()->isHintConfirmationDialogEnabled(); }},
+          {"Hints", 255,
+           [] {
+               return common()->isHintsEnabled() && !common()->isHintConfirmationDialogEnabled();
+           }},
           {"Hints with confirmation", 255,
-           [] { return common()->isHintsEnabled() && common()->isHintConfirmationDialogEnabled(); }},
-          {"Hints", 150, [] { return !common()->isHintsEnabled() && !common()->isHintConfirmationDialogEnabled(); }}}},
+           [] {
+               return common()->isHintsEnabled() && common()->isHintConfirmationDialogEnabled();
+           }},
+          {"Hints", 150,
+           [] {
+               return !common()->isHintsEnabled() && !common()->isHintConfirmationDialogEnabled();
+           }}}},
         // Composed labels localize their prefix ("Power economy x" is "Power saving x").
-        {"Power economy", [] {}, exp,
+        {"Power economy",
+         [] {},
+         exp,
          {{"Power saving x1", 255, [] { return common()->get_power_economy_version() == 1; }},
           {"Power saving x2", 255, [] { return common()->get_power_economy_version() == 2; }},
           {"Power saving", 150, [] { return common()->get_power_economy_version() == 0; }},
           {"Power saving x1", 255, [] { return common()->get_power_economy_version() == 1; }}}},
-        {"Power economy", [] { common()->set_power_economy_version(7); }, exp,
+        {"Power economy",
+         [] { common()->set_power_economy_version(7); },
+         exp,
          {{"Power saving x7", 255, [] { return true; }},
           {"Power saving", 150, [] { return common()->get_power_economy_version() == 0; }}}},
-        {"Touch response x", [] {}, exp,
+        {"Touch response x",
+         [] {},
+         exp,
          {{"Touch response x2", 255, [] { return common()->get_touch_response_rate() == 1; }},
           {"Touch response x3", 255, [] { return common()->get_touch_response_rate() == 2; }},
           {"Touch response x4", 255, [] { return common()->get_touch_response_rate() == 3; }},
           {"Touch response x1", 255, [] { return common()->get_touch_response_rate() == 0; }},
           {"Touch response x2", 255, [] { return common()->get_touch_response_rate() == 1; }}}},
-        {"Tutorial", [] {}, exp,
+        {"Tutorial",
+         [] {},
+         exp,
          {{"Tutorial #1", 255, [] { return prefs()->getTutorialVersion() == 0; }},
           {"Tutorial #2", 255, [] { return prefs()->getTutorialVersion() == 1; }},
           {"Tutorial #3", 255, [] { return prefs()->getTutorialVersion() == 2; }},
           {"Tutorial #1", 255, [] { return prefs()->getTutorialVersion() == 0; }}}},
-        {"Doubling numbers", [] {}, game,
+        {"Doubling numbers",
+         [] {},
+         game,
          {{"Doubling numbers", 255, [] { return prefs()->isDoublingEnabled(); }},
           {"Doubling numbers", 150, [] { return !prefs()->isDoublingEnabled(); }},
           {"Doubling numbers", 255, [] { return prefs()->isDoublingEnabled(); }}}},
-        {"Zoom by volume buttons", [] {}, game,
+        {"Zoom by volume buttons",
+         [] {},
+         game,
          {{"Zoom by volume buttons", 150, [] { return !prefs()->isZoomByVolumeButtons(); }},
           {"Zoom by volume buttons", 255, [] { return prefs()->isZoomByVolumeButtons(); }}}},
-        {"Back button", [] {}, exp,
+        {"Back button",
+         [] {},
+         exp,
          {{"Back button", 255, [] { return prefs()->isBackButtonEnabled(); }},
           {"Back button", 150, [] { return !prefs()->isBackButtonEnabled(); }}}},
     };
@@ -141,7 +171,9 @@ TEST_F(SettingsPages, TapsAndBackKeysWalkThePages) {
     const struct {
         std::string item;  // on the main page
         std::string opened;
-    } cases[] = {{"Sync", Layouts::SYNC}, {"Game", Layouts::SETTINGS_GAME}, {"Language", Layouts::SETTINGS_LANGUAGE}};
+    } cases[] = {{"Sync", Layouts::SYNC},
+                 {"Game", Layouts::SETTINGS_GAME},
+                 {"Language", Layouts::SETTINGS_LANGUAGE}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
         press(settings->get_item(c.item));
@@ -160,7 +192,8 @@ TEST_F(SettingsPages, TapsAndBackKeysWalkThePages) {
     press(open<SettingsGameLayout>()->get_flask_button());
     frames(40);
     ASSERT_EQ(current()->get_layout_name(), Layouts::SETTINGS_EXP);
-    for (const std::string& expected : {Layouts::SETTINGS_GAME, Layouts::SETTINGS, Layouts::STARTUP}) {
+    for (const std::string& expected :
+         {Layouts::SETTINGS_GAME, Layouts::SETTINGS, Layouts::STARTUP}) {
         back_key();
         frames(60);
         ASSERT_NE(current(), nullptr);
@@ -226,8 +259,9 @@ TEST_F(SettingsPages, ChoosingALanguageStoresItAndRebuildsTheMenuThroughLoading)
         ASSERT_FALSE(page->get_items().empty());
         EXPECT_EQ(page->get_items().front().first, device);
         for (const auto& [code, button] : page->get_items()) {
-            const auto font = localization::isLanguageSupportedByRedIduFont(code) ? kelo::Text::FONT_GAME
-                                                                                   : kelo::Text::FONT_SYSTEM;
+            const auto font = localization::isLanguageSupportedByRedIduFont(code)
+                                  ? kelo::Text::FONT_GAME
+                                  : kelo::Text::FONT_SYSTEM;
             EXPECT_EQ(button->get_text()->getFontType(), font) << code;
         }
         kelo::Button* item = page->get_item(c.code);
@@ -240,7 +274,8 @@ TEST_F(SettingsPages, ChoosingALanguageStoresItAndRebuildsTheMenuThroughLoading)
         }
         EXPECT_EQ(menus, 1);
         frames(1);
-        kelo::Common_base_layout* shown = root->get_child_layout(kelo::Common_base_layout::LAYOUT_CURRENT);
+        kelo::Common_base_layout* shown =
+            root->get_child_layout(kelo::Common_base_layout::LAYOUT_CURRENT);
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(shown->get_layout_name(), Layouts::LOADING);
         frames(200);

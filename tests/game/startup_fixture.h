@@ -60,7 +60,8 @@ protected:
         std::string tmpl = (fs::temp_directory_path() / "startup_XXXXXX").string();
         ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         dir = tmpl;
-        ASSERT_TRUE(kelo::config::i().load_file(std::string(KELO_SOURCE_DIR) + "/assets/config.json"));
+        ASSERT_TRUE(
+            kelo::config::i().load_file(std::string(KELO_SOURCE_DIR) + "/assets/config.json"));
         kelo::config::i().set("analytics_base_url", "");  // events stay stored, nothing is sent
         auto* files = engine::FileUtils::getInstance();
         files->setAssetRoot(std::string(KELO_SOURCE_DIR) + "/assets");

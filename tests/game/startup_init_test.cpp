@@ -163,7 +163,8 @@ TEST_F(StartupInit, ErrorTextOfADetail) {
     EXPECT_EQ(initialization::get_no_puzzles_error_description("Levels not found."),
               "Puzzles not found.\nLevels not found.\n\n" + CLOSING);
     kelo::config::i().set("support_email", "other@example.invalid");
-    EXPECT_EQ(initialization::get_closing_text(), "Please notify us about it by\nother@example.invalid");
+    EXPECT_EQ(initialization::get_closing_text(),
+              "Please notify us about it by\nother@example.invalid");
 }
 
 // Member names and kinds of the objects every analytics record carries.
@@ -171,7 +172,7 @@ TEST_F(StartupInit, AnalyticsObjectsHaveTheirMembersAndKinds) {
     auto kinds = [](const json& object) {
         std::map<std::string, std::string> out;
         for (const auto& item : object.items()) {
-            out[item.key()] = item.value().is_boolean() ? "bool"
+            out[item.key()] = item.value().is_boolean()          ? "bool"
                               : item.value().is_number_integer() ? "int"
                                                                  : item.value().type_name();
         }
@@ -180,9 +181,10 @@ TEST_F(StartupInit, AnalyticsObjectsHaveTheirMembersAndKinds) {
     const std::map<std::string, std::string> ab = {
         {"tutorial", "int"}, {"controls", "int"}, {"autocomplete", "bool"}};
     const std::map<std::string, std::string> settings = {
-        {"music", "bool"},       {"hints", "bool"},   {"switcher", "bool"},     {"zoom_vol", "bool"},
-        {"doubling", "bool"},    {"vibrate", "bool"}, {"tutorial", "int"},      {"controls", "int"},
-        {"ui", "int"},           {"power_economy", "int"}, {"check", "int"},    {"back_button", "bool"},
+        {"music", "bool"},        {"hints", "bool"},    {"switcher", "bool"},
+        {"zoom_vol", "bool"},     {"doubling", "bool"}, {"vibrate", "bool"},
+        {"tutorial", "int"},      {"controls", "int"},  {"ui", "int"},
+        {"power_economy", "int"}, {"check", "int"},     {"back_button", "bool"},
         {"irregulars", "bool"}};
     EXPECT_EQ(kinds(initialization::get_ab_parameters()), ab);
     EXPECT_EQ(kinds(initialization::get_settings_parameters()), settings);

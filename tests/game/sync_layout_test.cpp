@@ -22,7 +22,8 @@ protected:
     // The buttons of the page's view, in order.
     static std::vector<std::string> buttons(const SyncLayout* page) {
         std::vector<std::string> out;
-        for (const char* key : {"Log in Facebook", "Enter code", "Sync puzzles", "Log out", "Clean code"}) {
+        for (const char* key :
+             {"Log in Facebook", "Enter code", "Sync puzzles", "Log out", "Clean code"}) {
             if (page->get_button(key) != nullptr) out.push_back(key);
         }
         return out;
@@ -98,9 +99,17 @@ TEST_F(SyncPage, ATypedCodeIsCheckedInCharactersAfterTrimming) {
         {"   ", "", ""},
         {"abcde", "", "Sync code is too short"},
         {"  abcde \n", "", "Sync code is too short"},
-        {"\xC3\xB1" "and\xC3\xBA", "", "Sync code is too short"},  // 5 characters in 7 bytes
+        {"\xC3\xB1"
+         "and\xC3\xBA",
+         "", "Sync code is too short"},  // 5 characters in 7 bytes
         {"abcdef", "abcdef", ""},
-        {" \xC3\xB1" "and\xC3\xBA" "1 ", "\xC3\xB1" "and\xC3\xBA" "1", ""},
+        {" \xC3\xB1"
+         "and\xC3\xBA"
+         "1 ",
+         "\xC3\xB1"
+         "and\xC3\xBA"
+         "1",
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("[" + c.typed + "]");

@@ -64,18 +64,20 @@ TEST_F(SyncSteps, MergeWritesSavesListsAndTheUploadedDocument) {
     const int shift = Sync::get_save_data_shift();
     ASSERT_GT(shift, 0);
     put_save(10, 1000, "./0.", false, "undo10");  // older than the remote board
-    put_save(11, 3000, "0000", false);             // newer than the remote board
-    put_save(12, 500, "/...", false, "undo12");    // solved remotely
-    put_save(13, 700, "", true);                   // solved here
+    put_save(11, 3000, "0000", false);            // newer than the remote board
+    put_save(12, 500, "/...", false, "undo12");   // solved remotely
+    put_save(13, 700, "", true);                  // solved here
     set_list({13, 10, 55});
     cloud();
 
     const json remote = {
-        {"10", {{"solved", false}, {"changed", 2000}, {"data", cloud_merge::shift_up("0/0/", shift)}}},
+        {"10",
+         {{"solved", false}, {"changed", 2000}, {"data", cloud_merge::shift_up("0/0/", shift)}}},
         {"11", {{"solved", false}, {"changed", 100}, {"data", "zzzz"}}},
         {"12", {{"solved", true}, {"changed", 900}, {"data", ""}}},
         {"20", {{"solved", true}, {"changed", 40}, {"data", "x"}}},
-        {"21", {{"solved", false}, {"changed", 41}, {"data", cloud_merge::shift_up("..//", shift)}}},
+        {"21",
+         {{"solved", false}, {"changed", 41}, {"data", cloud_merge::shift_up("..//", shift)}}},
         {"9999", {{"solved", true}, {"changed", 1}, {"data", "kept as it came"}}},
     };
     const std::string text = merged(body_of(remote));
@@ -108,7 +110,8 @@ TEST_F(SyncSteps, MergeWritesSavesListsAndTheUploadedDocument) {
     EXPECT_EQ(list(), (List{13, 55, 12, 20}));  // 10 and 21 took unsolved remote boards
 
     json expected = remote;
-    expected["11"] = {{"solved", false}, {"changed", 3000}, {"data", cloud_merge::shift_up("0000", shift)}};
+    expected["11"] = {
+        {"solved", false}, {"changed", 3000}, {"data", cloud_merge::shift_up("0000", shift)}};
     expected["13"] = {{"solved", true}, {"changed", 700}, {"data", ""}};
     expected["20"]["data"] = "";
     EXPECT_EQ(document_of(text), expected);
@@ -131,9 +134,11 @@ TEST_F(SyncSteps, MergeOfDamagedDownloads) {
         {"not zlib", "\x01\x02garbage", std::nullopt},
         {"zlib of an array", kelo::zip::compress_string("[]"), std::nullopt},
         {"zlib of a number", kelo::zip::compress_string("5"), std::nullopt},
-        {"wrong-kind entry of a local puzzle", kelo::zip::compress_string(R"({"12": 7})"), local_only},
+        {"wrong-kind entry of a local puzzle", kelo::zip::compress_string(R"({"12": 7})"),
+         local_only},
         {"wrong kinds inside entries",
-         kelo::zip::compress_string(R"({"13": {"solved": 1, "changed": "x"}, "20": {"solved": true}})"),
+         kelo::zip::compress_string(
+             R"({"13": {"solved": 1, "changed": "x"}, "20": {"solved": true}})"),
          [&] {
              json j = local_only;
              j["20"] = {{"solved", true}};
@@ -200,8 +205,16 @@ TEST_F(SyncStepsThreaded, CancelledRequestIsNeitherProcessedNorHandedBack) {
     kelo::AsyncTask* worker = t_singleton<kelo::AsyncTask>::i();
     int processed = 0, readied = 0;
     std::string seen;
-    auto* kept = MergeTaskRequest::create([&](std::string& t) { ++processed; t += "+worker"; },
-                                          [&](std::string& t) { ++readied; seen = t; }, "text");
+    auto* kept = MergeTaskRequest::create(
+        [&](std::string& t) {
+            ++processed;
+            t += "+worker";
+        },
+        [&](std::string& t) {
+            ++readied;
+            seen = t;
+        },
+        "text");
     auto* dropped = MergeTaskRequest::create([&](std::string&) { ++processed; },
                                              [&](std::string&) { ++readied; }, "x");
     engine::RefPtr<MergeTaskRequest> hold(dropped);

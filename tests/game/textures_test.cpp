@@ -69,8 +69,12 @@ TEST(TextureNames, FrameNameRules) {
         ++per_atlas[entry.second->get_texture().get_path()];
     }
     EXPECT_EQ(textures::frame_table().size(), 144u);
-    EXPECT_EQ(per_atlas, (std::map<std::string, int>{{"menu.png", 31}, {"hud.png", 36}, {"game.png", 49},
-                                                     {"tutorial.png", 1}, {"hourglass.png", 2}, {"bg.jpg", 25}}));
+    EXPECT_EQ(per_atlas, (std::map<std::string, int>{{"menu.png", 31},
+                                                     {"hud.png", 36},
+                                                     {"game.png", 49},
+                                                     {"tutorial.png", 1},
+                                                     {"hourglass.png", 2},
+                                                     {"bg.jpg", 25}}));
     EXPECT_EQ(textures::GAME_NUMS_SLASHED[3], &textures::GAME_NUM_SLASHED_3);
     EXPECT_EQ(textures::GAME_CHARS[9]->get_name(), "game_char_9");
 }
@@ -82,10 +86,14 @@ TEST(TextureNames, TexturesLoadAsListed) {
         int format;
         bool mipmaps;
     } cases[] = {
-        {textures::BG, "bg_base.jpg", 1, false},        {textures::BG_COLOR, "bg_color_base.jpg", 1, false},
-        {textures::BG_SHADOW_TEX, "bg_shadow.png", 0, false}, {textures::MENU, "menu.png", 0, false},
-        {textures::GAME, "game.png", 0, true},          {textures::HUD, "hud.png", 0, false},
-        {textures::HOURGLASS_TEX, "hourglass.png", 0, false}, {textures::TUTORIAL, "tutorial.png", 0, false},
+        {textures::BG, "bg_base.jpg", 1, false},
+        {textures::BG_COLOR, "bg_color_base.jpg", 1, false},
+        {textures::BG_SHADOW_TEX, "bg_shadow.png", 0, false},
+        {textures::MENU, "menu.png", 0, false},
+        {textures::GAME, "game.png", 0, true},
+        {textures::HUD, "hud.png", 0, false},
+        {textures::HOURGLASS_TEX, "hourglass.png", 0, false},
+        {textures::TUTORIAL, "tutorial.png", 0, false},
         {textures::WATERFALL, "bg.jpg", 0, false},
     };
     for (const auto& c : cases) {
@@ -102,13 +110,18 @@ TEST(TextureNames, TexturesLoadAsListed) {
 
 TEST_F(Textures, ShippedAtlasesHoldEveryPicture) {
     for (const auto& entry : textures::frame_table()) {
-        EXPECT_NE(entry.second->get_frame(), nullptr) << entry.first << " (" << entry.second->get_name() << ")";
+        EXPECT_NE(entry.second->get_frame(), nullptr)
+            << entry.first << " (" << entry.second->get_name() << ")";
     }
     const std::pair<const char*, const kelo::Sprite_9*> nine[] = {
-        {"BG_SHADOW", &textures::BG_SHADOW},   {"BG_DARKEN", &textures::BG_DARKEN},
-        {"BG_TUTORIAL_MESSAGE", &textures::BG_TUTORIAL_MESSAGE}, {"BUTTON", &textures::BUTTON},
-        {"BUTTON_PREVIEW", &textures::BUTTON_PREVIEW}, {"BUTTON_CONTROLS", &textures::BUTTON_CONTROLS},
-        {"HUD_BUTTON", &textures::HUD_BUTTON}, {"COUNTER_BG", &textures::COUNTER_BG},
+        {"BG_SHADOW", &textures::BG_SHADOW},
+        {"BG_DARKEN", &textures::BG_DARKEN},
+        {"BG_TUTORIAL_MESSAGE", &textures::BG_TUTORIAL_MESSAGE},
+        {"BUTTON", &textures::BUTTON},
+        {"BUTTON_PREVIEW", &textures::BUTTON_PREVIEW},
+        {"BUTTON_CONTROLS", &textures::BUTTON_CONTROLS},
+        {"HUD_BUTTON", &textures::HUD_BUTTON},
+        {"COUNTER_BG", &textures::COUNTER_BG},
     };
     for (const auto& n : nine) EXPECT_NE(n.second->get_sprite(), nullptr) << n.first;
     for (const kelo::Texture* t : {&textures::BG, &textures::BG_COLOR, &textures::WATERFALL}) {
@@ -124,7 +137,8 @@ TEST_F(Textures, InitializationInstallsTheDefaultSkins) {
     ASSERT_NE(button->get_bg(), nullptr);
     ASSERT_NE(button->get_bg()->get_scale_9(), nullptr);
     const engine::Size btn = textures::BUTTON.get_original_size();
-    EXPECT_EQ(button->get_bg()->get_scale_9()->getCapInsets(), kelo::Sprite_9::cap_insets(btn, 0.49f));
+    EXPECT_EQ(button->get_bg()->get_scale_9()->getCapInsets(),
+              kelo::Sprite_9::cap_insets(btn, 0.49f));
     EXPECT_NE(kelo::Darken_node::create(), nullptr);
     EXPECT_NE(kelo::Toast::create(), nullptr);
     EXPECT_EQ(kelo::Notification::get_default_paper_function().get_name(), "paper");
@@ -135,6 +149,8 @@ TEST_F(Textures, InitializationInstallsTheDefaultSkins) {
     const engine::Size original = textures::PAPER.get_original_size();
     textures::crop(textures::PAPER, 0, 6);
     EXPECT_EQ(textures::PAPER.get_frame()->getRect(),
-              engine::Rect(before.origin.x, before.origin.y + 3, before.size.width, before.size.height - 6));
-    EXPECT_EQ(textures::PAPER.get_original_size(), engine::Size(original.width, original.height - 6));
+              engine::Rect(before.origin.x, before.origin.y + 3, before.size.width,
+                           before.size.height - 6));
+    EXPECT_EQ(textures::PAPER.get_original_size(),
+              engine::Size(original.width, original.height - 6));
 }

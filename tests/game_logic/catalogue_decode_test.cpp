@@ -33,7 +33,8 @@ int lookup(const std::string& name) {
 class CatalogueDecode : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(kelo::config::i().load_file(std::string(KELO_SOURCE_DIR) + "/assets/config.json"));
+        ASSERT_TRUE(
+            kelo::config::i().load_file(std::string(KELO_SOURCE_DIR) + "/assets/config.json"));
         Puzzle::set_color_lookup(&lookup);
         Puzzle::setIrregularEnabled(true);
     }
@@ -60,15 +61,42 @@ TEST_F(CatalogueDecode, ClueGroupsTable) {
     };
     const int L = 0x7F, G = 0x7E;
     const std::vector<Case> cases = {
-        {"two columns, one row, empty colour groups, trailing group", bytes({2, L, 1, 1, L, G, 3, L, G, G, G}),
-         {{2}, {1, 1}}, {{3}}, {}, {}},
-        {"a line without runs is the single value 0", bytes({0, L, G, 0, L, G, G, G}), {{0}}, {{0}}, {}, {}},
-        {"values are signed bytes", bytes({0x80, L, 0xFF, 5, L, G, G, G, G}), {{-128}, {-1, 5}}, {}, {}, {}},
-        {"bytes after the last line end of a group are dropped", bytes({1, L, 9, 9, G, 2, L, G, G, G}), {{1}},
-         {{2}}, {}, {}},
-        {"colour groups aligned with the clues", bytes({1, 2, L, G, 3, L, G, 0, 1, L, G, 1, L, G}), {{1, 2}},
-         {{3}}, {{0, 1}}, {{1}}},
-        {"groups past the fourth are ignored", bytes({1, L, G, 1, L, G, G, G, 9, L, G}), {{1}}, {{1}}, {}, {}},
+        {"two columns, one row, empty colour groups, trailing group",
+         bytes({2, L, 1, 1, L, G, 3, L, G, G, G}),
+         {{2}, {1, 1}},
+         {{3}},
+         {},
+         {}},
+        {"a line without runs is the single value 0",
+         bytes({0, L, G, 0, L, G, G, G}),
+         {{0}},
+         {{0}},
+         {},
+         {}},
+        {"values are signed bytes",
+         bytes({0x80, L, 0xFF, 5, L, G, G, G, G}),
+         {{-128}, {-1, 5}},
+         {},
+         {},
+         {}},
+        {"bytes after the last line end of a group are dropped",
+         bytes({1, L, 9, 9, G, 2, L, G, G, G}),
+         {{1}},
+         {{2}},
+         {},
+         {}},
+        {"colour groups aligned with the clues",
+         bytes({1, 2, L, G, 3, L, G, 0, 1, L, G, 1, L, G}),
+         {{1, 2}},
+         {{3}},
+         {{0, 1}},
+         {{1}}},
+        {"groups past the fourth are ignored",
+         bytes({1, L, G, 1, L, G, G, G, 9, L, G}),
+         {{1}},
+         {{1}},
+         {},
+         {}},
         {"nothing decodes to empty groups", "", {}, {}, {}, {}},
     };
     for (const auto& c : cases) {
@@ -81,7 +109,8 @@ TEST_F(CatalogueDecode, ClueGroupsTable) {
 }
 
 TEST_F(CatalogueDecode, JoinGroupsIsTheInverseOfSplit) {
-    const Lines top = {{2}, {1, 1}, {0}}, left = {{3}, {1}}, tc = {{1}, {0, 1}, {0}}, lc = {{0}, {1}};
+    const Lines top = {{2}, {1, 1}, {0}}, left = {{3}, {1}}, tc = {{1}, {0, 1}, {0}},
+                lc = {{0}, {1}};
     const auto groups = catalogue::split_groups(catalogue::join_groups(top, left, tc, lc), 3);
     ASSERT_GE(groups.size(), 4u);
     EXPECT_EQ(groups[0], top);
@@ -152,16 +181,19 @@ TEST_F(CatalogueDecode, ValidationTable) {
     const std::string good = bytes({1, L, 0, L, G, 1, L, G, G, G});
     const std::vector<Case> cases = {
         {"sound black-and-white", 2, 1, good, "", bytes({1, 0}), true},
-        {"sound colour", 2, 1, bytes({1, L, 0, L, G, 1, L, G, 1, L, 0, L, G, 1, L, G}), R"(["red", "sky"])",
-         bytes({2, 0}), true},
-        {"one column line missing", 2, 1, bytes({1, L, G, 1, L, G, G, G}), "", bytes({1, 0}), false},
+        {"sound colour", 2, 1, bytes({1, L, 0, L, G, 1, L, G, 1, L, 0, L, G, 1, L, G}),
+         R"(["red", "sky"])", bytes({2, 0}), true},
+        {"one column line missing", 2, 1, bytes({1, L, G, 1, L, G, G, G}), "", bytes({1, 0}),
+         false},
         {"negative clue", 2, 1, bytes({0xFF, L, 0, L, G, 1, L, G, G, G}), "", bytes({1, 0}), false},
-        {"colour line not aligned", 2, 1, bytes({1, L, 0, L, G, 1, L, G, 0, 0, L, 0, L, G, 0, L, G}),
-         R"(["red"])", bytes({1, 0}), false},
-        {"colour position past the colour list", 2, 1, bytes({1, L, 0, L, G, 1, L, G, 2, L, 0, L, G, 0, L, G}),
-         R"(["red", "sky"])", bytes({1, 0}), false},
-        {"colour groups on one side only", 2, 1, bytes({1, L, 0, L, G, 1, L, G, 0, L, 0, L, G, G}), R"(["red"])",
+        {"colour line not aligned", 2, 1,
+         bytes({1, L, 0, L, G, 1, L, G, 0, 0, L, 0, L, G, 0, L, G}), R"(["red"])", bytes({1, 0}),
+         false},
+        {"colour position past the colour list", 2, 1,
+         bytes({1, L, 0, L, G, 1, L, G, 2, L, 0, L, G, 0, L, G}), R"(["red", "sky"])",
          bytes({1, 0}), false},
+        {"colour groups on one side only", 2, 1, bytes({1, L, 0, L, G, 1, L, G, 0, L, 0, L, G, G}),
+         R"(["red"])", bytes({1, 0}), false},
         {"solution too short", 2, 1, good, "", bytes({1}), false},
         {"solution colour past the list", 2, 1, good, "", bytes({2, 0}), false},
         {"too many columns", 127, 1, good, "", bytes({1, 0}), false},

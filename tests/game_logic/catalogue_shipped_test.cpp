@@ -39,11 +39,13 @@ struct Catalogue {
 class CatalogueShipped : public ::testing::TestWithParam<const char*> {
 protected:
     static void SetUpTestSuite() {
-        ASSERT_TRUE(kelo::config::i().load_file(std::string(KELO_SOURCE_DIR) + "/assets/config.json"));
+        ASSERT_TRUE(
+            kelo::config::i().load_file(std::string(KELO_SOURCE_DIR) + "/assets/config.json"));
         std::ifstream in(std::string(KELO_SOURCE_DIR) + "/assets/colors.json");
         const auto json = nlohmann::json::parse(in);
         int index = 0;
-        for (const auto& c : json.at("game_colors")) colour_table()[c.at("n").get<std::string>()] = index++;
+        for (const auto& c : json.at("game_colors"))
+            colour_table()[c.at("n").get<std::string>()] = index++;
         Puzzle::set_color_lookup(&lookup);
         Puzzle::setIrregularEnabled(true);
         Level::setIrregularEnabled(true);
@@ -89,7 +91,8 @@ TEST_P(CatalogueShipped, EveryPuzzleDecodesValidatesAndMatchesItsSolution) {
         const std::string bytes = p->getRawSolution(true);
         std::vector<int> positions;
         for (char c : bytes) positions.push_back(static_cast<signed char>(c) - 1);
-        const auto clues = catalogue::clues_of_picture(p->width, p->height, positions, colour_file());
+        const auto clues =
+            catalogue::clues_of_picture(p->width, p->height, positions, colour_file());
         EXPECT_EQ(p->getTop(), clues.top);
         EXPECT_EQ(p->getLeft(), clues.left);
         EXPECT_EQ(p->getTopColor(), clues.top_color);
@@ -141,7 +144,8 @@ TEST_P(CatalogueShipped, LevelsAgreeWithTheirPuzzles) {
         EXPECT_EQ(without.levels[i]->count, regular[l->level_id]);
         // Level 0 shows two pages, the others at most ten.
         EXPECT_LE(l->getPagesCount(), l->level_id == 0 ? 2 : 10);
-        for (size_t n = 0; n < numbers[l->level_id].size(); ++n) EXPECT_EQ(numbers[l->level_id][n], static_cast<int>(n));
+        for (size_t n = 0; n < numbers[l->level_id].size(); ++n)
+            EXPECT_EQ(numbers[l->level_id][n], static_cast<int>(n));
     }
 }
 
@@ -185,12 +189,15 @@ TEST_P(CatalogueShipped, LessonPuzzlesFitTheLessons) {
         }
         std::vector<std::string> columns, rows;
         for (size_t x = 0; x < p.getTop().size(); ++x)
-            columns.push_back(catalogue::line_text(p.getTop()[x], colour_file() ? p.getTopColor()[x] : std::vector<int>{}));
+            columns.push_back(catalogue::line_text(
+                p.getTop()[x], colour_file() ? p.getTopColor()[x] : std::vector<int>{}));
         for (size_t y = 0; y < p.getLeft().size(); ++y)
-            rows.push_back(catalogue::line_text(p.getLeft()[y], colour_file() ? p.getLeftColor()[y] : std::vector<int>{}));
+            rows.push_back(catalogue::line_text(
+                p.getLeft()[y], colour_file() ? p.getLeftColor()[y] : std::vector<int>{}));
         EXPECT_EQ(columns, lesson.columns);
         EXPECT_EQ(rows, lesson.rows);
-        EXPECT_NE(catalogue::describe(p).find("puzzle " + std::to_string(lesson.id)), std::string::npos);
+        EXPECT_NE(catalogue::describe(p).find("puzzle " + std::to_string(lesson.id)),
+                  std::string::npos);
     }
 }
 
@@ -206,10 +213,14 @@ TEST_P(CatalogueShipped, LessonChecksCanBeMet) {
         std::vector<int> empty;
     };
     const std::vector<Check> checks = colour_file()
-        ? std::vector<Check>{{258, {0, 1, 2, 3, 4}, sky, {}}, {261, {1, 2, 3}, sky, {}},
-                             {262, {15, 16, 18, 19}, green, {17}}, {263, {1, 2, 3}, green, {0, 4}}}
-        : std::vector<Check>{{450, {0, 1, 2, 3, 4}, fill, {}}, {452, {1, 2, 3}, fill, {}},
-                             {453, {15, 16, 18, 19}, fill, {17}}, {454, {1, 2, 3}, fill, {0, 4}}};
+                                          ? std::vector<Check>{{258, {0, 1, 2, 3, 4}, sky, {}},
+                                                               {261, {1, 2, 3}, sky, {}},
+                                                               {262, {15, 16, 18, 19}, green, {17}},
+                                                               {263, {1, 2, 3}, green, {0, 4}}}
+                                          : std::vector<Check>{{450, {0, 1, 2, 3, 4}, fill, {}},
+                                                               {452, {1, 2, 3}, fill, {}},
+                                                               {453, {15, 16, 18, 19}, fill, {17}},
+                                                               {454, {1, 2, 3}, fill, {0, 4}}};
     for (const auto& c : checks) {
         SCOPED_TRACE("lesson puzzle " + std::to_string(c.id));
         Puzzle& p = *cat.by_id.at(c.id);
@@ -226,6 +237,7 @@ TEST_P(CatalogueShipped, LessonChecksCanBeMet) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothAppTypes, CatalogueShipped, ::testing::Values("puzzles.db", "puzzles_color.db"));
+INSTANTIATE_TEST_SUITE_P(BothAppTypes, CatalogueShipped,
+                         ::testing::Values("puzzles.db", "puzzles_color.db"));
 
 }  // namespace

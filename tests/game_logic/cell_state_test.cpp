@@ -53,8 +53,12 @@ TEST(CellText, WritesAndReads) {
 
 TEST(CellText, DamagedTexts) {
     Cell_text t({4, 7});
-    // Unknown characters read as the first colour of the list; a state the puzzle lacks writes as it.
-    EXPECT_EQ(t.read("?9\xff" "1", 4), (std::vector<int>{4, 4, 4, 7}));
+    // Unknown characters read as the first colour of the list; a state the puzzle lacks writes as
+    // it.
+    EXPECT_EQ(t.read("?9\xff"
+                     "1",
+                     4),
+              (std::vector<int>{4, 4, 4, 7}));
     EXPECT_EQ(t.write({5}), "0");
     // Only the first cells are read; a short text leaves the rest empty.
     EXPECT_EQ(t.read("1111111", 3), (std::vector<int>{7, 7, 7}));
@@ -97,7 +101,8 @@ TEST(PuzzleData, Validation) {
     Puzzle_data good = puzzle_from_solution(3, 2, {0, -1, 1, -1, 1, 1}, {4, 7});
     ASSERT_FALSE(validate_puzzle(good).has_value());
     EXPECT_EQ(good.top, (std::vector<std::vector<int>>{{1}, {1}, {2}}));
-    EXPECT_EQ(good.left_color, (std::vector<std::vector<int>>{{1, 0}, {1}}));  // stored from the right
+    EXPECT_EQ(good.left_color,
+              (std::vector<std::vector<int>>{{1, 0}, {1}}));  // stored from the right
     EXPECT_EQ(good.solution, (std::vector<int>{4, -1, 7, -1, 7, 7}));
 
     struct Case {

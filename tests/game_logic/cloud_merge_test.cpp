@@ -53,7 +53,7 @@ TEST(CloudMerge, ShiftsAreByteWiseAndInverse) {
 }
 
 TEST(CloudMerge, EntryAndSaveCaseTable) {
-    const std::string B = "./0.";                            // a local board
+    const std::string B = "./0.";                                // a local board
     const std::string D = cloud_merge::shift_up("0/..", SHIFT);  // a remote board, as stored
     struct Case {
         const char* name;
@@ -72,14 +72,15 @@ TEST(CloudMerge, EntryAndSaveCaseTable) {
          json{{"solved", true}, {"changed", 9}, {"data", ""}}, std::nullopt, 0},
         {"remote solved marks the local save solved",
          json{{"solved", true}, {"changed", 7}, {"data", ""}}, Local_save{30, false, B},
-         json{{"solved", true}, {"changed", 7}, {"data", ""}}, Save_change{7, false, 7, true, ""}, 1},
+         json{{"solved", true}, {"changed", 7}, {"data", ""}}, Save_change{7, false, 7, true, ""},
+         1},
         {"local newer: entry rewritten from the save",
          json{{"solved", false}, {"changed", 1000}, {"data", D}}, Local_save{2000, false, B},
          json{{"solved", false}, {"changed", 2000}, {"data", cloud_merge::shift_up(B, SHIFT)}},
          std::nullopt, 0},
-        {"same date: nothing changes",
-         json{{"solved", false}, {"changed", 1000}, {"data", D}}, Local_save{1000, false, B},
-         json{{"solved", false}, {"changed", 1000}, {"data", D}}, std::nullopt, 0},
+        {"same date: nothing changes", json{{"solved", false}, {"changed", 1000}, {"data", D}},
+         Local_save{1000, false, B}, json{{"solved", false}, {"changed", 1000}, {"data", D}},
+         std::nullopt, 0},
         {"remote newer: local board replaced",
          json{{"solved", false}, {"changed", 2000}, {"data", D}}, Local_save{1000, false, B},
          json{{"solved", false}, {"changed", 2000}, {"data", D}},
@@ -90,7 +91,8 @@ TEST(CloudMerge, EntryAndSaveCaseTable) {
          Save_change{7, false, 2000, false, ""}, -1},
         {"remote solved, no local save: new solved save",
          json{{"solved", true}, {"changed", 4}, {"data", "zz"}}, std::nullopt,
-         json{{"solved", true}, {"changed", 4}, {"data", ""}}, Save_change{7, true, 4, true, ""}, 1},
+         json{{"solved", true}, {"changed", 4}, {"data", ""}}, Save_change{7, true, 4, true, ""},
+         1},
         {"remote unsolved, no local save: new save with its board",
          json{{"solved", false}, {"changed", 4}, {"data", D}}, std::nullopt,
          json{{"solved", false}, {"changed", 4}, {"data", D}},
@@ -111,7 +113,8 @@ TEST(CloudMerge, EntryAndSaveCaseTable) {
         SCOPED_TRACE(c.name);
         json document = json::object();
         if (c.e) document["7"] = *c.e;
-        document["4242"] = {{"solved", false}, {"changed", 1}, {"data", "kept"}};  // not a catalogue id
+        document["4242"] = {
+            {"solved", false}, {"changed", 1}, {"data", "kept"}};  // not a catalogue id
         Local_store local;
         if (c.s) local.saves[7] = *c.s;
 
@@ -241,8 +244,9 @@ public:
                 if (kind > 0) c->saves[id] = {pick(4), kind == 2, kind == 2 ? "" : "./0"};
             }
             const int kind = pick(3);
-            if (kind > 0) _document[std::to_string(id)] = {{"solved", kind == 2}, {"changed", pick(4)},
-                                                           {"data", kind == 2 ? "" : "234"}};
+            if (kind > 0)
+                _document[std::to_string(id)] = {
+                    {"solved", kind == 2}, {"changed", pick(4)}, {"data", kind == 2 ? "" : "234"}};
         }
         server = _document;
     }

@@ -17,12 +17,18 @@ TEST(CloudSolvedList, UnionWithTheDownloadedText) {
         std::string remote;
         List expected;
     } cases[] = {
-        {"remote numbers appended in remote order", {5, 7}, solved_list::encode({1, 5, 9}), {5, 7, 1, 9}},
+        {"remote numbers appended in remote order",
+         {5, 7},
+         solved_list::encode({1, 5, 9}),
+         {5, 7, 1, 9}},
         {"empty remote", {5, 7}, "", {5, 7}},
         {"broken remote", {5, 7}, "%%%not base64", {5, 7}},
         {"repeated remote numbers added once", {5}, solved_list::encode({1, 1, 5, 1}), {5, 1}},
         {"empty local", {}, solved_list::encode({3, 2}), {3, 2}},
-        {"numbers above the id range kept", {65520}, solved_list::encode({65535, 2}), {65520, 65535, 2}},
+        {"numbers above the id range kept",
+         {65520},
+         solved_list::encode({65535, 2}),
+         {65520, 65535, 2}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -54,7 +60,8 @@ TEST(CloudSolvedList, Edits) {
 }
 
 TEST(CloudSolvedList, ResetKeepsNumbersAboveTheLargestIdInOrder) {
-    EXPECT_EQ(solved_list::above({2500, 12, 2000, 65530, 2001, 1}, 2000), (List{2500, 65530, 2001}));
+    EXPECT_EQ(solved_list::above({2500, 12, 2000, 65530, 2001, 1}, 2000),
+              (List{2500, 65530, 2001}));
     EXPECT_EQ(solved_list::above({3, 1}, -1), (List{3, 1}));  // no catalogue: nothing is a puzzle
 }
 

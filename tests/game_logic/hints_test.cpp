@@ -13,8 +13,9 @@ namespace {
 
 using Response = std::vector<std::pair<int, int>>;
 
-Response ask(Hints& hints, const std::shared_ptr<const Puzzle_data>& p, const std::vector<int>& states,
-             const std::atomic<bool>* cancelled = nullptr, bool solve = false) {
+Response ask(Hints& hints, const std::shared_ptr<const Puzzle_data>& p,
+             const std::vector<int>& states, const std::atomic<bool>* cancelled = nullptr,
+             bool solve = false) {
     Hint_job job;
     job.states = states;
     job.puzzle = p;
@@ -39,14 +40,16 @@ bool solves(const Puzzle_data& p, const std::vector<int>& states) {
     for (int x = 0; x < p.width; ++x) {
         std::vector<int> cells;
         for (int y = 0; y < p.height; ++y) cells.push_back(states[x + y * p.width]);
-        if (check_line(cells, p.top[x], p.is_color() ? p.top_color[x] : std::vector<int>{}, p.colors).size() !=
-            p.top[x].size())
+        if (check_line(cells, p.top[x], p.is_color() ? p.top_color[x] : std::vector<int>{},
+                       p.colors)
+                .size() != p.top[x].size())
             return false;
     }
     for (int y = 0; y < p.height; ++y) {
         std::vector<int> cells(states.begin() + y * p.width, states.begin() + (y + 1) * p.width);
-        if (check_line(cells, p.left[y], p.is_color() ? p.left_color[y] : std::vector<int>{}, p.colors).size() !=
-            p.left[y].size())
+        if (check_line(cells, p.left[y], p.is_color() ? p.left_color[y] : std::vector<int>{},
+                       p.colors)
+                .size() != p.left[y].size())
             return false;
     }
     return true;
@@ -65,8 +68,8 @@ TEST(Hints, LinesOrderedByPriorityThenInitialOrder) {
     ask(h, p, std::vector<int>(15, -2));
     std::vector<std::pair<bool, int>> order;
     for (const auto& l : h.lines()) order.emplace_back(l.is_column, l.index);
-    const std::vector<std::pair<bool, int>> want = {{true, 0},  {true, 3},  {true, 1},  {true, 2},
-                                                    {true, 4},  {false, 0}, {false, 1}, {false, 2}};
+    const std::vector<std::pair<bool, int>> want = {{true, 0}, {true, 3},  {true, 1},  {true, 2},
+                                                    {true, 4}, {false, 0}, {false, 1}, {false, 2}};
     EXPECT_EQ(order, want);
     EXPECT_EQ(line_of(h, true, 0).threshold, 4);
     EXPECT_EQ(line_of(h, false, 0).priority, 8);
@@ -104,18 +107,32 @@ TEST(Hints, LineRules) {
     // One-row puzzles; the row's own line is examined directly.
     struct Case {
         const char* name;
-        std::string row;                // solution
-        std::vector<int> cells;         // the row's current cells
+        std::string row;         // solution
+        std::vector<int> cells;  // the row's current cells
         bool too_empty;
-        Hints::Answer proven;           // what the solver adds (all = false)
+        Hints::Answer proven;  // what the solver adds (all = false)
         int result;
     };
     const Case cases[] = {
-        {"5 of 5", "#####", {-2, -2, -2, -2, -2}, false, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}, Hints::FOUND},
+        {"5 of 5",
+         "#####",
+         {-2, -2, -2, -2, -2},
+         false,
+         {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}},
+         Hints::FOUND},
         {"2 on 10 too empty", "##........", std::vector<int>(10, -2), true, {}, Hints::FOUND},
-        {"3 1 on 5", "###.#", {-2, -2, -2, -2, -2}, false, {{0, 0}, {1, 0}, {2, 0}, {3, -1}, {4, 0}}, Hints::FOUND},
-        {"one fill breaks too-empty", "##........", {-2, -2, -2, 0, -2, -2, -2, -2, -2, -2}, false,
-         {{0, -1}, {1, -1}, {5, -1}, {6, -1}, {7, -1}, {8, -1}, {9, -1}}, Hints::FOUND},
+        {"3 1 on 5",
+         "###.#",
+         {-2, -2, -2, -2, -2},
+         false,
+         {{0, 0}, {1, 0}, {2, 0}, {3, -1}, {4, 0}},
+         Hints::FOUND},
+        {"one fill breaks too-empty",
+         "##........",
+         {-2, -2, -2, 0, -2, -2, -2, -2, -2, -2},
+         false,
+         {{0, -1}, {1, -1}, {5, -1}, {6, -1}, {7, -1}, {8, -1}, {9, -1}},
+         Hints::FOUND},
         {"contradiction", "##...", {0, -1, 0, -2, -2}, false, {}, Hints::CONTRADICTION},
     };
     for (const auto& c : cases) {
@@ -189,12 +206,14 @@ TEST(Hints, ColourFromCrossingLinesOnly) {
 TEST(Hints, BadInputAnswersNothing) {
     auto good = fixtures::puzzle(kFive);
     Hints h;
-    EXPECT_TRUE(ask(h, std::make_shared<const Puzzle_data>(good), std::vector<int>(14, -2)).empty());
+    EXPECT_TRUE(
+        ask(h, std::make_shared<const Puzzle_data>(good), std::vector<int>(14, -2)).empty());
     auto bad = good;
     bad.top_color = {{3}, {0}, {0}, {0}, {0}};
     bad.left_color = {{0, 0}, {0, 0}, {0, 0}};
     Hints h2;
-    EXPECT_TRUE(ask(h2, std::make_shared<const Puzzle_data>(bad), std::vector<int>(15, -2)).empty());
+    EXPECT_TRUE(
+        ask(h2, std::make_shared<const Puzzle_data>(bad), std::vector<int>(15, -2)).empty());
     Hints h3;
     EXPECT_TRUE(ask(h3, nullptr, std::vector<int>(15, -2)).empty());
     // Boards holding states the puzzle does not know get answers inside the board.
@@ -225,7 +244,8 @@ TEST(Hints, FullSolverFindsTheSolution) {
     std::mt19937 rng(99);
     for (int round = 0; round < 30; ++round) {
         const int colours = 1 + round % 3;
-        auto p = std::make_shared<const Puzzle_data>(fixtures::random_puzzle(rng, 8, 7, 55, colours));
+        auto p =
+            std::make_shared<const Puzzle_data>(fixtures::random_puzzle(rng, 8, 7, 55, colours));
         Hints h;
         Response r = ask(h, p, std::vector<int>(56, -2), nullptr, true);
         ASSERT_EQ(r.size(), 56u);

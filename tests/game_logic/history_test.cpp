@@ -36,7 +36,8 @@ TEST(History, Operations) {
          {{}},
          {1, 1, 0}},
         {"the open step is never undone", {{'a', 1, -2}, {'u'}}, {{{1, -2}}}, {0}},
-        {"remove a cell from the open step", {{'a', 3, -2}, {'a', 4, 0}, {'a', 3, -1}, {'r', 3}, {'r', 9}},
+        {"remove a cell from the open step",
+         {{'a', 3, -2}, {'a', 4, 0}, {'a', 3, -1}, {'r', 3}, {'r', 9}},
          {{{4, 0}, {3, -1}}},
          {-2, History::NO_CHANGE}},
         {"clear", {{'a', 1, -2}, {'f'}, {'a', 2, 0}, {'c'}}, {{}}, {}},
@@ -47,11 +48,21 @@ TEST(History, Operations) {
         std::vector<int> results;
         for (const auto& op : c.ops) {
             switch (op.kind) {
-                case 'a': h.add(op.index, op.previous); break;
-                case 'f': h.finish(); break;
-                case 'u': results.push_back(static_cast<int>(h.remove().size())); break;
-                case 'r': results.push_back(h.remove(op.index)); break;
-                case 'c': h.clear(); break;
+                case 'a':
+                    h.add(op.index, op.previous);
+                    break;
+                case 'f':
+                    h.finish();
+                    break;
+                case 'u':
+                    results.push_back(static_cast<int>(h.remove().size()));
+                    break;
+                case 'r':
+                    results.push_back(h.remove(op.index));
+                    break;
+                case 'c':
+                    h.clear();
+                    break;
             }
         }
         EXPECT_EQ(h.steps(), c.steps);
@@ -98,7 +109,9 @@ TEST(History, UndoTextForms) {
         {"lone separator", "~", {{}}},
         {"no separator at all", bytes({1, 0, 0xFE}), {{}}},
         {"cut-off change dropped", bytes({1, 0, 0xFE, '~', 2}), {{{1, -2}}}},
-        {"change after the last separator dropped", bytes({1, 0, 0xFE, '~', 2, 0, 0xFF}), {{{1, -2}}}},
+        {"change after the last separator dropped",
+         bytes({1, 0, 0xFE, '~', 2, 0, 0xFF}),
+         {{{1, -2}}}},
         {"empty steps kept", bytes({'~', 1, 0, 0, '~', '~'}), {{}, {{1, 0}}, {}}},
     };
     for (const auto& c : cases) {
@@ -154,7 +167,8 @@ TEST(History, RandomBytesStayOnTheBoard) {
             for (const auto& c : step) {
                 ASSERT_GE(c.index, 0);
                 ASSERT_LT(c.index, 24);
-                ASSERT_TRUE(c.previous == -2 || c.previous == -1 || c.previous == 0 || c.previous == 3);
+                ASSERT_TRUE(c.previous == -2 || c.previous == -1 || c.previous == 0 ||
+                            c.previous == 3);
             }
     }
 }

@@ -10,7 +10,8 @@
 namespace fixtures {
 
 // Rows of equal length. '#' is colour position 0; 'a', 'b', ... are positions 0, 1, ...
-inline Puzzle_data puzzle(const std::vector<std::string>& rows, const std::vector<int>& colors = {0}) {
+inline Puzzle_data puzzle(const std::vector<std::string>& rows,
+                          const std::vector<int>& colors = {0}) {
     const int height = static_cast<int>(rows.size());
     const int width = height ? static_cast<int>(rows[0].size()) : 0;
     std::vector<int> positions;
@@ -20,7 +21,8 @@ inline Puzzle_data puzzle(const std::vector<std::string>& rows, const std::vecto
 }
 
 // A random solution with the given fill ratio (percent) and colour count.
-inline Puzzle_data random_puzzle(std::mt19937& rng, int width, int height, int percent, int colours = 1) {
+inline Puzzle_data random_puzzle(std::mt19937& rng, int width, int height, int percent,
+                                 int colours = 1) {
     std::vector<int> positions(static_cast<size_t>(width) * height);
     for (auto& p : positions)
         p = static_cast<int>(rng() % 100) < percent ? static_cast<int>(rng() % colours) : -1;

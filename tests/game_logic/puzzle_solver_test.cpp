@@ -10,7 +10,9 @@
 namespace {
 
 Solution_count as_count(int n) {
-    return n == 0 ? Solution_count::none : n == 1 ? Solution_count::unique : Solution_count::multiple;
+    return n == 0   ? Solution_count::none
+           : n == 1 ? Solution_count::unique
+                    : Solution_count::multiple;
 }
 
 // Solutions counted by trying every combination of row placements against the columns, up to two.
@@ -19,7 +21,8 @@ int count_by_enumeration(const Puzzle_data& p) {
     for (int y = 0; y < p.height; ++y) {
         std::vector<int> runs(p.left[y].rbegin(), p.left[y].rend()), colours;
         if (p.is_color())
-            for (auto it = p.left_color[y].rbegin(); it != p.left_color[y].rend(); ++it) colours.push_back(*it);
+            for (auto it = p.left_color[y].rbegin(); it != p.left_color[y].rend(); ++it)
+                colours.push_back(*it);
         rows.push_back(line_reference::placements(p.width, runs, colours));  // colour positions
     }
     int found = 0;
@@ -40,7 +43,6 @@ int count_by_enumeration(const Puzzle_data& p) {
     return found;
 }
 
-
 TEST(PuzzleSolver, Table) {
     struct Case {
         const char* name;
@@ -50,7 +52,10 @@ TEST(PuzzleSolver, Table) {
     };
     const Case cases[] = {
         {"line by line", {"###.", "#.#.", "####"}, Solution_count::unique, true},
-        {"overlaps alone do not settle it", {"#.#..", ".#.#.", "#..#."}, Solution_count::multiple, false},
+        {"overlaps alone do not settle it",
+         {"#.#..", ".#.#.", "#..#."},
+         Solution_count::multiple,
+         false},
         {"two diagonals", {"#.", ".#"}, Solution_count::multiple, false},
         {"all empty", {"...", "..."}, Solution_count::unique, true},
         {"needs a guess", {"##..", "#...", "...#", "..##"}, Solution_count::multiple, false},
@@ -95,7 +100,8 @@ TEST(PuzzleSolver, CountAgreesWithEnumeration) {
     int unique = 0, multiple = 0;
     for (int round = 0; round < 120; ++round) {
         const bool colour = round % 2 == 1;
-        Puzzle_data p = colour ? fixtures::random_puzzle(rng, 4, 4, 60, 2) : fixtures::random_puzzle(rng, 5, 5, 50);
+        Puzzle_data p = colour ? fixtures::random_puzzle(rng, 4, 4, 60, 2)
+                               : fixtures::random_puzzle(rng, 5, 5, 50);
         const int want = count_by_enumeration(p);
         auto r = solve_puzzle(p);
         ASSERT_EQ(r.count, as_count(want)) << "round " << round;

@@ -14,11 +14,21 @@ std::vector<int> cells_of(const std::string& s) {
     std::vector<int> out;
     for (char c : s) {
         switch (c) {
-            case 'F': out.push_back(0); break;
-            case 'R': out.push_back(5); break;
-            case 'G': out.push_back(9); break;
-            case 'X': out.push_back(-1); break;
-            default: out.push_back(-2); break;
+            case 'F':
+                out.push_back(0);
+                break;
+            case 'R':
+                out.push_back(5);
+                break;
+            case 'G':
+                out.push_back(9);
+                break;
+            case 'X':
+                out.push_back(-1);
+                break;
+            default:
+                out.push_back(-2);
+                break;
         }
     }
     return out;
@@ -59,7 +69,8 @@ TEST(LineCheck, Table) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         bool ok = false;
-        auto got = check_line(cells_of(c.cells), reversed(c.clues), reversed(c.colours), palette, &ok);
+        auto got =
+            check_line(cells_of(c.cells), reversed(c.clues), reversed(c.colours), palette, &ok);
         EXPECT_TRUE(ok);
         EXPECT_EQ(got, c.response);
     }
@@ -79,7 +90,8 @@ TEST(LineCheck, BadDataAnswersEmpty) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         bool ok = true;
-        EXPECT_TRUE(check_line(cells_of("FF__"), c.clues, c.colour_positions, c.palette, &ok).empty());
+        EXPECT_TRUE(
+            check_line(cells_of("FF__"), c.clues, c.colour_positions, c.palette, &ok).empty());
         EXPECT_FALSE(ok);
     }
     // Odd but well-formed data must not crash either: a zero among clues, negative lengths.
@@ -93,7 +105,8 @@ TEST(LineCheck, BadDataAnswersEmpty) {
         for (int& c : cells) c = static_cast<int>(rng() % 16) - 6;
         for (int& c : clues) c = static_cast<int>(rng() % 9) - 2;
         if (rng() % 2)
-            for (size_t i = 0; i < clues.size(); ++i) positions.push_back(static_cast<int>(rng() % 4) - 1);
+            for (size_t i = 0; i < clues.size(); ++i)
+                positions.push_back(static_cast<int>(rng() % 4) - 1);
         auto got = check_line(cells, clues, positions, palette);
         for (int k : got) ASSERT_LT(static_cast<size_t>(k), clues.size());
     }
@@ -127,20 +140,21 @@ std::vector<int> reference_slashes(const std::vector<int>& runs, const std::vect
         !(n == 1 && runs[0] == 0))
         return {};
     std::vector<std::vector<int>> starts;  // per consistent placement, the start of each run
-    line_reference::for_each_placement(static_cast<int>(cells.size()), runs, colours, cells,
-                                       [&](const std::vector<int>& p) {
-        std::vector<int> s;
-        for (size_t i = 0; i < p.size(); ++i) {
-            bool begins = p[i] >= 0 && (i == 0 || p[i - 1] != p[i]);
-            if (begins) s.push_back(static_cast<int>(i));
-        }
-        starts.push_back(s);
-    });
+    line_reference::for_each_placement(
+        static_cast<int>(cells.size()), runs, colours, cells, [&](const std::vector<int>& p) {
+            std::vector<int> s;
+            for (size_t i = 0; i < p.size(); ++i) {
+                bool begins = p[i] >= 0 && (i == 0 || p[i - 1] != p[i]);
+                if (begins) s.push_back(static_cast<int>(i));
+            }
+            starts.push_back(s);
+        });
     if (starts.empty()) return {};
     if (n == 1 && runs[0] == 0) return {0};
     std::vector<int> response;
     for (int k = 0; k < n; ++k) {
-        bool fixed = std::all_of(starts.begin(), starts.end(), [&](const auto& s) { return s[k] == starts[0][k]; });
+        bool fixed = std::all_of(starts.begin(), starts.end(),
+                                 [&](const auto& s) { return s[k] == starts[0][k]; });
         bool filled = true;
         for (int i = 0; i < runs[k]; ++i) filled = filled && cells[starts[0][k] + i] >= 0;
         if (fixed && filled) response.push_back(n - 1 - k);  // stored position
@@ -159,12 +173,14 @@ TEST(LineCheck, AgreesWithEnumeration) {
             std::vector<int> palette;
             for (int c = 0; c < colours; ++c) palette.push_back(c);
             auto want = reference_slashes(line.runs, line.colours, line.cells);
-            auto got = check_line(line.cells, reversed(line.runs),
-                                  colours == 1 ? std::vector<int>{} : reversed(line.colours), palette);
+            auto got =
+                check_line(line.cells, reversed(line.runs),
+                           colours == 1 ? std::vector<int>{} : reversed(line.colours), palette);
             std::string shown;
             for (int c : line.cells) shown += c == -2 ? '_' : c == -1 ? 'X' : char('a' + c);
-            ASSERT_EQ(got, want) << "cells " << shown << " clues " << ::testing::PrintToString(line.runs)
-                                 << " colours " << ::testing::PrintToString(line.colours);
+            ASSERT_EQ(got, want) << "cells " << shown << " clues "
+                                 << ::testing::PrintToString(line.runs) << " colours "
+                                 << ::testing::PrintToString(line.colours);
             ++checked;
         }
     }

@@ -14,19 +14,21 @@ constexpr int UNSET = SolveMachine::UNSET;
 // Per cell the value every consistent placement agrees on, or -2; empty when none is consistent.
 // allowed(colour, n) is the crossing-line rule of colour puzzles.
 template <class Allowed>
-std::vector<int> reference(int length, const std::vector<int>& runs, const std::vector<int>& colours,
-                           const std::vector<int>& cells, Allowed allowed) {
+std::vector<int> reference(int length, const std::vector<int>& runs,
+                           const std::vector<int>& colours, const std::vector<int>& cells,
+                           Allowed allowed) {
     std::vector<int> result;
-    line_reference::for_each_placement(length, runs, colours, cells, [&](const std::vector<int>& p) {
-        for (int n = 0; n < length; ++n)
-            if (p[n] >= 0 && !allowed(p[n], n)) return;
-        if (result.empty()) {
-            result = p;
-            return;
-        }
-        for (int n = 0; n < length; ++n)
-            if (result[n] != p[n]) result[n] = -2;
-    });
+    line_reference::for_each_placement(length, runs, colours, cells,
+                                       [&](const std::vector<int>& p) {
+                                           for (int n = 0; n < length; ++n)
+                                               if (p[n] >= 0 && !allowed(p[n], n)) return;
+                                           if (result.empty()) {
+                                               result = p;
+                                               return;
+                                           }
+                                           for (int n = 0; n < length; ++n)
+                                               if (result[n] != p[n]) result[n] = -2;
+                                       });
     return result;
 }
 
@@ -48,8 +50,9 @@ std::optional<std::vector<int>> literal_walk(const SolveMachine& m) {
     return result;
 }
 
-std::vector<int> solve_line(int length, const std::vector<int>& clues, const std::vector<int>& colours,
-                            const std::vector<int>& cells, const SolveMachine::Colour_map* map = nullptr) {
+std::vector<int> solve_line(int length, const std::vector<int>& clues,
+                            const std::vector<int>& colours, const std::vector<int>& cells,
+                            const SolveMachine::Colour_map* map = nullptr) {
     SolveMachine m;
     m.init(length, clues, colours, map);
     m.reset(nullptr);
@@ -179,7 +182,8 @@ TEST(SolveMachine, AgreesWithEnumeration) {
             m.init(length, line.runs, colour_list, &map);
             m.reset(nullptr);
             const bool fits = m.solve(line.cells);
-            ASSERT_EQ(fits, !want.empty()) << "length " << length << " runs " << ::testing::PrintToString(line.runs);
+            ASSERT_EQ(fits, !want.empty())
+                << "length " << length << " runs " << ::testing::PrintToString(line.runs);
             if (!fits) continue;
             auto got = m.getSolution();
             ASSERT_EQ(got, want) << "runs " << ::testing::PrintToString(line.runs) << " cells "

@@ -39,8 +39,13 @@ TEST(Base64, Rfc4648Vectors) {
     const struct {
         const char* bytes;
         const char* text;
-    } cases[] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},       {"foo", "Zm9v"},
-                 {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}};
+    } cases[] = {{"", ""},
+                 {"f", "Zg=="},
+                 {"fo", "Zm8="},
+                 {"foo", "Zm9v"},
+                 {"foob", "Zm9vYg=="},
+                 {"fooba", "Zm9vYmE="},
+                 {"foobar", "Zm9vYmFy"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(base_64::encode(c.bytes), c.text);
@@ -63,18 +68,18 @@ TEST(Base64, RoundTripsEveryByteValueAndLength) {
 
 TEST(Base64, DamagedTextDecodesToEmpty) {
     const char* cases[] = {
-        "Zm9",           // truncated
-        "Zm9vY",         // truncated after a whole group
-        "Zg=",           // fill cut short
-        "Zm9v!A==",      // outside the alphabet
-        "Zm 9v",         // blank inside
-        "Zm9v\n",        // line break
-        "=Zg=",          // fill first
-        "Z===",          // three fill characters
-        "Zm=v",          // fill in the middle of a group
-        "Zg==Zm8=",      // fill before the last group
-        "Zh==",          // fill bits not zero
-        "Zm9=",          // fill bits not zero
+        "Zm9",       // truncated
+        "Zm9vY",     // truncated after a whole group
+        "Zg=",       // fill cut short
+        "Zm9v!A==",  // outside the alphabet
+        "Zm 9v",     // blank inside
+        "Zm9v\n",    // line break
+        "=Zg=",      // fill first
+        "Z===",      // three fill characters
+        "Zm=v",      // fill in the middle of a group
+        "Zg==Zm8=",  // fill before the last group
+        "Zh==",      // fill bits not zero
+        "Zm9=",      // fill bits not zero
     };
     for (const char* text : cases) {
         SCOPED_TRACE(text);

@@ -11,8 +11,7 @@
 
 namespace {
 
-const char* const FIRE =
-    "void kelo::EventManager::fire_event(std::shared_ptr<kelo::Event>)";
+const char* const FIRE = "void kelo::EventManager::fire_event(std::shared_ptr<kelo::Event>)";
 const char* const TOUCH_BEGAN =
     "void GameLayout::onTouchesBegan(const std::vector<engine::Touch*>&, engine::Event*)";
 const char* const TOUCH_MOVED =
@@ -21,7 +20,9 @@ const char* const TOUCH_ENDED =
     "void GameLayout::onTouchesEnded(const std::vector<engine::Touch*>&, engine::Event*)";
 const char* const MENU_SHOW = "void MenuLayout::show()";
 
-std::string crashlib_dir(const char* variant) { return std::string(CRASHLIB_DIR) + "/" + variant; }
+std::string crashlib_dir(const char* variant) {
+    return std::string(CRASHLIB_DIR) + "/" + variant;
+}
 
 // The stand-in library's record of the calls it got (loading it shares the logger's instance).
 class Crashlib {
@@ -84,8 +85,7 @@ TEST(LoggerReduce, SignaturesBecomeClassAndMethod) {
         {FIRE, "fps_manager_stop_id", "kelo::EventManager fire_event fps_manager_stop_id"},
         {FIRE, "", "kelo::EventManager fire_event"},
         {"virtual void GameLayout::onEnter()", "", "GameLayout onEnter"},
-        {"static T* t_singleton<T>::i() [with T = kelo::AsyncTask]", "",
-         "t_singleton<T> i"},
+        {"static T* t_singleton<T>::i() [with T = kelo::AsyncTask]", "", "t_singleton<T> i"},
         {"std::string kelo::db::Database::path() const", "", "kelo::db::Database path"},
         {"std::map<int, std::string> kelo::Levels::names()", "", "kelo::Levels names"},
         {"std::function<void(int)> kelo::Sync::callback()", "", "kelo::Sync callback"},
@@ -119,10 +119,15 @@ TEST_F(LoggerTest, DropsRepeatsAndTouchNoise) {
         {"the same signature with another detail is sent",
          {{FIRE, "a", true}, {FIRE, "b", true}, {FIRE, "b", false}}},
         {"touches after a touch end are dropped, another class is sent",
-         {{TOUCH_ENDED, "", true}, {TOUCH_MOVED, "", false}, {TOUCH_BEGAN, "", false},
-          {MENU_SHOW, "", true}, {TOUCH_BEGAN, "", true}}},
+         {{TOUCH_ENDED, "", true},
+          {TOUCH_MOVED, "", false},
+          {TOUCH_BEGAN, "", false},
+          {MENU_SHOW, "", true},
+          {TOUCH_BEGAN, "", true}}},
         {"a touch after touch, fps stop is dropped",
-         {{TOUCH_BEGAN, "", true}, {FIRE, "fps_manager_stop_id", true}, {TOUCH_MOVED, "", false},
+         {{TOUCH_BEGAN, "", true},
+          {FIRE, "fps_manager_stop_id", true},
+          {TOUCH_MOVED, "", false},
           {MENU_SHOW, "", true}}},
         {"fps stop without a touch before it lets the touch through",
          {{MENU_SHOW, "", true}, {FIRE, "fps_manager_stop_id", true}, {TOUCH_MOVED, "", true}}},

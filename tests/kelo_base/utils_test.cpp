@@ -156,7 +156,8 @@ TEST_F(UtilsFiles, WriteReadRenameDelete) {
     EXPECT_EQ(utils::readFromFile("a.txt"), "");
 
     std::string text;
-    for (int i = 0; i < 40; ++i) text += "line " + std::to_string(i) + " " + std::string(300, 'x') + "\n";
+    for (int i = 0; i < 40; ++i)
+        text += "line " + std::to_string(i) + " " + std::string(300, 'x') + "\n";
     ASSERT_TRUE(utils::writeToFile(text, "a.txt"));
     EXPECT_TRUE(utils::isFileExists("a.txt"));
     EXPECT_TRUE(utils::isFileExists(_dir + "/", "a.txt"));
@@ -184,7 +185,7 @@ TEST_F(UtilsFiles, DirectoriesArePrivateAndDescribed) {
     const std::string folder = _dir + "/sub";
     ASSERT_TRUE(utils::createDirectory(folder));
     EXPECT_TRUE(utils::createDirectory(folder));  // already there
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(stat(folder.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 
@@ -199,6 +200,6 @@ TEST_F(UtilsFiles, DirectoriesArePrivateAndDescribed) {
 
     EXPECT_EQ(utils::get_file_permissions(_dir + "/none"),
               _dir + "/none: can't get stat: No such file or directory");
-    EXPECT_FALSE(utils::createDirectory(_dir + "/f"));           // a file stands there
+    EXPECT_FALSE(utils::createDirectory(_dir + "/f"));            // a file stands there
     EXPECT_FALSE(utils::createDirectory(_dir + "/none/deeper"));  // no parent
 }

@@ -41,10 +41,15 @@ TEST_F(AnalyticsTest, LaunchRecordHoldsDeviceAndUserOthersDoNot) {
     a->set_get_settings_function([] { return json{{"music", true}}; });
     a->log_event(Analytics::LAUNCH);
     const json launch = last_record();
-    EXPECT_EQ(keys(launch), (std::vector<std::string>{"ab", "app_id", "app_version", "date", "device", "name",
-                                                      "parameters", "store", "user", "uuid"}));
-    EXPECT_EQ(launch["device"], (json{{"abi", "arm64-v8a"}, {"brand", "Acme"}, {"hardware", "qcom"},
-                                      {"language", "de-AT"}, {"model", "A1"}, {"os", "14"},
+    EXPECT_EQ(keys(launch),
+              (std::vector<std::string>{"ab", "app_id", "app_version", "date", "device", "name",
+                                        "parameters", "store", "user", "uuid"}));
+    EXPECT_EQ(launch["device"], (json{{"abi", "arm64-v8a"},
+                                      {"brand", "Acme"},
+                                      {"hardware", "qcom"},
+                                      {"language", "de-AT"},
+                                      {"model", "A1"},
+                                      {"os", "14"},
                                       {"screen", "720x1280"}}));
     EXPECT_EQ(launch["user"], (json{{"settings", {{"music", true}}}, {"solved", 4}}));
     EXPECT_EQ(launch["name"], "launch");
@@ -56,7 +61,10 @@ TEST_F(AnalyticsTest, LaunchRecordHoldsDeviceAndUserOthersDoNot) {
     EXPECT_NEAR(launch["date"].get<double>(), utils::getCurrentTimeInMilliseconds() / 1000.0, 5.0);
     // Stored compactly, members in name order.
     const std::string text = AnalyticsEvent::get(0).back()->getData();
-    EXPECT_EQ(text.rfind("{\"ab\":{\"tutorial\":1},\"app_id\":1,\"app_version\":\"2.3.4\",\"date\":", 0), 0u) << text;
+    EXPECT_EQ(
+        text.rfind("{\"ab\":{\"tutorial\":1},\"app_id\":1,\"app_version\":\"2.3.4\",\"date\":", 0),
+        0u)
+        << text;
 
     a->log_event(Analytics::SHARE, 5, json{{"k", "v"}});
     const json share = last_record();
@@ -112,10 +120,14 @@ TEST(AnalyticsRules, WhichEventsGoAtOnce) {
         int value;
         bool now;
     } cases[] = {
-        {Analytics::PUZZLE_SOLVED, 999, true},       {Analytics::PUZZLE_SOLVED, 1000, false},
-        {Analytics::PUZZLE_SOLVED, Analytics::NO_VALUE, false}, {Analytics::PUZZLE_OPENED, 0, true},
-        {Analytics::PUZZLE_OPENED, -1, false},       {Analytics::PUZZLES_NOT_FOUND, Analytics::NO_VALUE, true},
-        {Analytics::LAUNCH, 1, false},               {Analytics::HINT_USED, 3, false},
+        {Analytics::PUZZLE_SOLVED, 999, true},
+        {Analytics::PUZZLE_SOLVED, 1000, false},
+        {Analytics::PUZZLE_SOLVED, Analytics::NO_VALUE, false},
+        {Analytics::PUZZLE_OPENED, 0, true},
+        {Analytics::PUZZLE_OPENED, -1, false},
+        {Analytics::PUZZLES_NOT_FOUND, Analytics::NO_VALUE, true},
+        {Analytics::LAUNCH, 1, false},
+        {Analytics::HINT_USED, 3, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.event << " " << c.value);
@@ -144,7 +156,8 @@ TEST_F(AnalyticsTest, ImmediateEventsStartAnUploadThatAFailureKeeps) {
 TEST_F(AnalyticsTest, StoredEventsByIdAndRemovedById) {
     AnalyticsEvent::initialize();
     std::vector<int> ids;
-    for (const char* text : {"{\"n\":\"it's\"}", "[2]", "3", "4"}) ids.push_back(AnalyticsEvent::create(text)->getId());
+    for (const char* text : {"{\"n\":\"it's\"}", "[2]", "3", "4"})
+        ids.push_back(AnalyticsEvent::create(text)->getId());
     EXPECT_LT(ids[0], ids[1]);
     auto first = AnalyticsEvent::get(2);
     ASSERT_EQ(first.size(), 2u);
@@ -197,7 +210,8 @@ TEST_F(AnalyticsTest, ConfigurationPartsInOrderInitOnlyOnce) {
         EXPECT_FALSE(c.is_applied());
         c.apply(config);
         c.apply(config);
-        EXPECT_EQ(c.calls, (std::vector<std::string>{"house_ad", "launch", "init", "house_ad", "launch"}));
+        EXPECT_EQ(c.calls,
+                  (std::vector<std::string>{"house_ad", "launch", "init", "house_ad", "launch"}));
     }
     // After a restart the setting still holds.
     t_singleton<kelo::common_preferences>::destroy();
@@ -209,7 +223,9 @@ TEST_F(AnalyticsTest, ConfigurationPartsInOrderInitOnlyOnce) {
 
 TEST_F(AnalyticsTest, FailingPartsAreSkippedAlone) {
     analytics_test::RecordingConfiguration c;
-    c.apply({{"init", {{"1", {{"tutorial_v2", "x"}}}}}, {"house_ad", 3}, {"launch", {{"message", "m"}}}});
+    c.apply({{"init", {{"1", {{"tutorial_v2", "x"}}}}},
+             {"house_ad", 3},
+             {"launch", {{"message", "m"}}}});
     EXPECT_EQ(c.calls, (std::vector<std::string>{"launch"}));
     EXPECT_FALSE(c.is_applied());
     EXPECT_FALSE(t_singleton<kelo::common_preferences>::i()->isConfigApplied());
@@ -220,8 +236,10 @@ TEST_F(AnalyticsTest, FailingPartsAreSkippedAlone) {
 
 TEST_F(AnalyticsTest, ConfigurationArrivesThroughTheBus) {
     analytics_test::RecordingConfiguration c;
-    const char* ignored[] = {"", "{", "[]", "{\"other\":1}", "{\"config\":\"x\"}", "{\"config\":{\"launch\":1}}"};
-    for (const char* text : ignored) bus->dispatch_event(kelo::common_configuration::CONFIGURATION_READY_ID, kelo::value(text));
+    const char* ignored[] = {
+        "", "{", "[]", "{\"other\":1}", "{\"config\":\"x\"}", "{\"config\":{\"launch\":1}}"};
+    for (const char* text : ignored)
+        bus->dispatch_event(kelo::common_configuration::CONFIGURATION_READY_ID, kelo::value(text));
     bus->dispatch_event(kelo::common_configuration::CONFIGURATION_READY_ID, kelo::value(42));
     frame();
     frame();

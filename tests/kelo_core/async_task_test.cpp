@@ -124,7 +124,8 @@ protected:
     // resume of the hand-back for the main thread).
     bool wait_finished(size_t n) {
         return wait_for([&] {
-            return engine::Director::getInstance()->getScheduler()->pendingMainThreadFunctions() >= n;
+            return engine::Director::getInstance()->getScheduler()->pendingMainThreadFunctions() >=
+                   n;
         });
     }
     bool paused() const {
@@ -282,7 +283,8 @@ TEST_F(AsyncTaskThreaded, PairRequestCarriesItsResultBack) {
         [&](const std::pair<int, int>& r) { got = r; }));
     bool ready_without_work = false;
     worker->addRequest(kelo::Pair_async_task_request::create(
-        nullptr, [&](const std::pair<int, int>& r) { ready_without_work = r == std::make_pair(0, 0); }));
+        nullptr,
+        [&](const std::pair<int, int>& r) { ready_without_work = r == std::make_pair(0, 0); }));
     worker->addRequest(kelo::Pair_async_task_request::create(nullptr, nullptr));
     auto* last = Recording::create(log, 1);
     worker->addRequest(last);

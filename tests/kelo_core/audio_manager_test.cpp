@@ -101,8 +101,10 @@ TEST_F(Music, SilentWithoutAFileOrADevice) {
     EXPECT_FALSE(engine_audio()->isMusicPlaying());
     audio->stopMusic();
     AudioEngine::end();
-    if (saved.empty()) ::unsetenv("SDL_AUDIODRIVER");
-    else ::setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    if (saved.empty())
+        ::unsetenv("SDL_AUDIODRIVER");
+    else
+        ::setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
 }
 
 }  // namespace

@@ -133,9 +133,8 @@ TEST_F(Downloader, AFailedWriteIsNotReportedAsSuccess) {
     test_support::HttpTestServer server;
     server.queueReply(test_support::HttpReply::ok("picture"));
     int calls = 0;
-    wait(t_singleton<kelo::Downloader>::i()->download(server.url("/pic"),
-                                                      _dir + "/no/such/folder/pic",
-                                                      [&] { ++calls; }));
+    wait(t_singleton<kelo::Downloader>::i()->download(
+        server.url("/pic"), _dir + "/no/such/folder/pic", [&] { ++calls; }));
     EXPECT_EQ(calls, 0);
     EXPECT_TRUE(files().empty());
 }

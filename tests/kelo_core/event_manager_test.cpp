@@ -42,8 +42,8 @@ TEST_F(Bus, DeliveredOnceWhenTheDelayHasRunOut) {
         float dt;
         int frame;
     } cases[] = {
-        {0.0f, 0.25f, 1}, {0.25f, 0.25f, 1}, {0.3f, 0.25f, 2}, {0.5f, 0.25f, 2},
-        {1.0f, 0.125f, 8}, {0.2f, 0.1f, 2},  {-1.0f, 0.25f, 1},
+        {0.0f, 0.25f, 1},  {0.25f, 0.25f, 1}, {0.3f, 0.25f, 2},  {0.5f, 0.25f, 2},
+        {1.0f, 0.125f, 8}, {0.2f, 0.1f, 2},   {-1.0f, 0.25f, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "delay " << c.delay << " dt " << c.dt);
@@ -120,8 +120,14 @@ TEST_F(Bus, RemovalDuringDeliveryStopsDeliveryAtOnce) {
     // Each listener removes the other: whichever runs first, the second gets nothing.
     int calls = 0;
     std::shared_ptr<kelo::Listener> a, b;
-    a = bus->add_listener("e", [&] { ++calls; bus->remove_listener(b); });
-    b = bus->add_listener("e", [&] { ++calls; bus->remove_listener(a); });
+    a = bus->add_listener("e", [&] {
+        ++calls;
+        bus->remove_listener(b);
+    });
+    b = bus->add_listener("e", [&] {
+        ++calls;
+        bus->remove_listener(a);
+    });
     bus->dispatch_event("e");
     frame();
     EXPECT_EQ(calls, 1);
@@ -165,7 +171,8 @@ TEST_F(Bus, ThrowingListenerIsCaughtAndOthersStillRun) {
     bus->dispatch_event("e", value("not a number"), 0.0f);
     ASSERT_NO_THROW(frame());
     EXPECT_EQ(good_calls, 1);
-    EXPECT_NE(logger::last_event().find("listener failed"), std::string::npos) << logger::last_event();
+    EXPECT_NE(logger::last_event().find("listener failed"), std::string::npos)
+        << logger::last_event();
     bus->add_listener("j", [](const value&) { throw std::runtime_error("boom"); });
     bus->dispatch_event("j");
     ASSERT_NO_THROW(frame());

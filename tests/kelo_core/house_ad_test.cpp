@@ -29,9 +29,11 @@ protected:
         Fixture::TearDown();
     }
     House_ad* ads() { return t_singleton<House_ad>::i(); }
-    kelo::House_ad_record_ptr add(const std::string& name, const std::string& img, Type type = kelo::app::TINDRA,
-                                  bool downloaded = false, bool active = true) {
-        auto r = House_ad_record::create(type, name, img, "https://example.invalid/" + name, "Text", downloaded, active);
+    kelo::House_ad_record_ptr add(const std::string& name, const std::string& img,
+                                  Type type = kelo::app::TINDRA, bool downloaded = false,
+                                  bool active = true) {
+        auto r = House_ad_record::create(type, name, img, "https://example.invalid/" + name, "Text",
+                                         downloaded, active);
         EXPECT_TRUE(ads()->save(r)) << name;
         return r;
     }
@@ -47,24 +49,47 @@ protected:
 TEST(HouseAdChecks, NamesAddressesAndLinks) {
     kelo::config::i().set("allowed_link_schemes", nlohmann::json::array({"https", "market"}));
     const std::pair<std::string, bool> names[] = {
-        {"alpha", true}, {"a-b_C9", true}, {std::string(64, 'x'), true}, {std::string(65, 'x'), false},
-        {"", false},     {"../x", false},  {"a/b", false},  {"a.b", false}, {"caf\xc3\xa9", false},
-        {"a b", false},  {"a\nb", false},
+        {"alpha", true},
+        {"a-b_C9", true},
+        {std::string(64, 'x'), true},
+        {std::string(65, 'x'), false},
+        {"", false},
+        {"../x", false},
+        {"a/b", false},
+        {"a.b", false},
+        {"caf\xc3\xa9", false},
+        {"a b", false},
+        {"a\nb", false},
     };
-    for (const auto& c : names) EXPECT_EQ(House_ad_record::is_valid_name(c.first), c.second) << c.first;
+    for (const auto& c : names)
+        EXPECT_EQ(House_ad_record::is_valid_name(c.first), c.second) << c.first;
 
     const std::pair<const char*, bool> imgs[] = {
-        {"https://h.invalid/p/", true}, {"HTTP://h/", true},   {"ftp://h/", false}, {"file:///etc/", false},
-        {"javascript:alert(1)", false}, {"//h/p/", false},    {"", false},         {"https:", false},
+        {"https://h.invalid/p/", true},
+        {"HTTP://h/", true},
+        {"ftp://h/", false},
+        {"file:///etc/", false},
+        {"javascript:alert(1)", false},
+        {"//h/p/", false},
+        {"", false},
+        {"https:", false},
     };
-    for (const auto& c : imgs) EXPECT_EQ(House_ad_record::is_valid_img(c.first), c.second) << c.first;
+    for (const auto& c : imgs)
+        EXPECT_EQ(House_ad_record::is_valid_img(c.first), c.second) << c.first;
 
     const std::pair<const char*, bool> links[] = {
-        {"https://x.invalid/a", true}, {"market://details?id=x", true}, {"MARKET://x", true},
-        {"http://x.invalid/", false},  {"intent://x#Intent;end", false}, {"javascript:alert(1)", false},
-        {"file:///sdcard/x", false},   {"", false},                      {"no scheme", false},
+        {"https://x.invalid/a", true},
+        {"market://details?id=x", true},
+        {"MARKET://x", true},
+        {"http://x.invalid/", false},
+        {"intent://x#Intent;end", false},
+        {"javascript:alert(1)", false},
+        {"file:///sdcard/x", false},
+        {"", false},
+        {"no scheme", false},
     };
-    for (const auto& c : links) EXPECT_EQ(House_ad_record::is_allowed_link(c.first), c.second) << c.first;
+    for (const auto& c : links)
+        EXPECT_EQ(House_ad_record::is_allowed_link(c.first), c.second) << c.first;
     kelo::config::i().set("allowed_link_schemes", nullptr);
     EXPECT_TRUE(House_ad_record::is_allowed_link("https://x"));
     EXPECT_FALSE(House_ad_record::is_allowed_link("market://x"));
@@ -87,12 +112,15 @@ TEST_F(HouseAdTest, RefusedRecordsAreNotStored) {
         EXPECT_EQ(r->get_id(), -1);
     }
     EXPECT_TRUE(ads()->get_all().empty());
-    EXPECT_EQ(House_ad_record::create(kelo::app::TINDRA, "../x", "https://h/", "", "", false, true)->get_file_path(), "");
+    EXPECT_EQ(House_ad_record::create(kelo::app::TINDRA, "../x", "https://h/", "", "", false, true)
+                  ->get_file_path(),
+              "");
 }
 
 TEST_F(HouseAdTest, RowsRoundTripAndSaveByIdReplaces) {
-    auto alpha = House_ad_record::create(kelo::app::COLOR, "alpha", "https://h/", "market://details?id=a",
-                                         "It's \"new\"; try it", false, true);
+    auto alpha =
+        House_ad_record::create(kelo::app::COLOR, "alpha", "https://h/", "market://details?id=a",
+                                "It's \"new\"; try it", false, true);
     ASSERT_TRUE(alpha->save());
     ASSERT_NE(alpha->get_id(), -1);
     add("beta", "https://h/", kelo::app::TINDRA, true, true);
@@ -119,7 +147,8 @@ TEST_F(HouseAdTest, RowsRoundTripAndSaveByIdReplaces) {
 TEST_F(HouseAdTest, CheckRetiresMarksOrDownloads) {
     test_support::HttpTestServer server;
     server.setHandler([](const test_support::HttpRecordedRequest& r) {
-        return r.path == "/img/gamma_720.png" ? test_support::HttpReply::ok("picture") : test_support::HttpReply::status_only(404);
+        return r.path == "/img/gamma_720.png" ? test_support::HttpReply::ok("picture")
+                                              : test_support::HttpReply::status_only(404);
     });
     install("com.brenvik.quilletcolor");
     add("alpha", server.url("/img/"), kelo::app::COLOR);  // its app is installed
@@ -166,12 +195,15 @@ TEST_F(HouseAdTest, PictureAlreadyDownloadingIsNotFetchedAgain) {
 
 TEST_F(HouseAdTest, OversizedPictureIsRefusedWhole) {
     test_support::HttpTestServer server;
-    server.setDefaultReply(test_support::HttpReply::ok(std::string(kelo::Downloader::DEFAULT_MAX_BYTES + 1, 'x')));
+    server.setDefaultReply(
+        test_support::HttpReply::ok(std::string(kelo::Downloader::DEFAULT_MAX_BYTES + 1, 'x')));
     add("alpha", server.url("/"));
     frame();
-    ASSERT_TRUE(frames_until([&] { return server.requestCount() == 1 && ads()->pending_downloads() == 0; }));
+    ASSERT_TRUE(frames_until(
+        [&] { return server.requestCount() == 1 && ads()->pending_downloads() == 0; }));
     EXPECT_FALSE(ads()->get("alpha")->is_downloaded());
-    for (const auto& e : fs::directory_iterator(dir)) EXPECT_NE(e.path().filename().string().rfind("house_ad_", 0), 0u) << e.path();
+    for (const auto& e : fs::directory_iterator(dir))
+        EXPECT_NE(e.path().filename().string().rfind("house_ad_", 0), 0u) << e.path();
 }
 
 TEST_F(HouseAdTest, ActiveAdIsTheFirstShowableOne) {

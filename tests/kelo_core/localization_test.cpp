@@ -38,8 +38,11 @@ TEST(LocalizationParser, AwkwardLines) {
         {"semicolon inside the value", "\"a\" = \"x; y\";", {{"a", "x; y"}}},
         {"missing semicolon", "\"a\" = \"b\"\n\"c\" = \"d\"", {{"a", "b"}, {"c", "d"}}},
         {"comment after the entry", "\"a\" = \"b\"; // the \"b\" text", {{"a", "b"}}},
-        {"address in the value", "\"a\" = \"https://x.invalid/p\";", {{"a", "https://x.invalid/p"}}},
-        {"comment lines", "// \"x\" = \"y\";\n/* \"p\" = \"q\";\n\"r\" = \"s\"; */\n\"a\" = \"b\";",
+        {"address in the value",
+         "\"a\" = \"https://x.invalid/p\";",
+         {{"a", "https://x.invalid/p"}}},
+        {"comment lines",
+         "// \"x\" = \"y\";\n/* \"p\" = \"q\";\n\"r\" = \"s\"; */\n\"a\" = \"b\";",
          {{"a", "b"}}},
         {"one-line block comment", "/* note */ \"a\" = \"b\";", {{"a", "b"}}},
         {"later entry wins", "\"a\" = \"1\";\n\"a\" = \"2\";", {{"a", "2"}}},
@@ -56,12 +59,14 @@ TEST(LocalizationParser, AwkwardLines) {
 
 TEST(LocalizationLanguages, DeviceCodesMap) {
     const std::pair<const char*, const char*> cases[] = {
-        {"en", "en"},       {"EN-gb", "en"},     {"pt-BR", "pt"},   {"iw", "he"},
-        {"he_IL", "he"},    {"zh_hk", "zh-CN"},  {"zh-Hans", "zh-CN"}, {"zh_SG", "zh-CN"},
-        {"zh-Hant-TW", "zh-TW"}, {"zh_MO", "zh-TW"}, {"zh", "en"}, {"xx", "en"},
-        {"", "en"},         {"ko-KR", "ko"},     {"tr", "tr"},
+        {"en", "en"},         {"EN-gb", "en"},    {"pt-BR", "pt"},
+        {"iw", "he"},         {"he_IL", "he"},    {"zh_hk", "zh-CN"},
+        {"zh-Hans", "zh-CN"}, {"zh_SG", "zh-CN"}, {"zh-Hant-TW", "zh-TW"},
+        {"zh_MO", "zh-TW"},   {"zh", "en"},       {"xx", "en"},
+        {"", "en"},           {"ko-KR", "ko"},    {"tr", "tr"},
     };
-    for (const auto& c : cases) EXPECT_EQ(localization::mapLanguageCode(c.first), c.second) << c.first;
+    for (const auto& c : cases)
+        EXPECT_EQ(localization::mapLanguageCode(c.first), c.second) << c.first;
 }
 
 TEST(LocalizationLanguages, FontFlags) {
@@ -69,8 +74,8 @@ TEST(LocalizationLanguages, FontFlags) {
         const char* code;
         bool current;
         bool titles;
-    } cases[] = {{"ko", false, true}, {"ja", false, false}, {"ar", false, false}, {"de", true, true},
-                 {"zh-TW", false, false}, {"en", true, true}};
+    } cases[] = {{"ko", false, true}, {"ja", false, false},    {"ar", false, false},
+                 {"de", true, true},  {"zh-TW", false, false}, {"en", true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         localization::setCurrentSupportedByRedIduFont(c.code);
@@ -159,8 +164,8 @@ TEST_F(Localization, StoredLanguageMustBeOneOfTheFifteen) {
 TEST_F(Localization, LanguageListStartsWithTheDevice) {
     environment::setLanguageCode("de_DE");
     const std::vector<std::string> list = localization::getLanguages();
-    EXPECT_EQ(list, (std::vector<std::string>{"de", "en", "ar", "es", "fr", "he", "it", "ja", "ko", "nl", "pt",
-                                              "ru", "tr", "zh-CN", "zh-TW"}));
+    EXPECT_EQ(list, (std::vector<std::string>{"de", "en", "ar", "es", "fr", "he", "it", "ja", "ko",
+                                              "nl", "pt", "ru", "tr", "zh-CN", "zh-TW"}));
     environment::setLanguageCode("en");
     EXPECT_EQ(localization::getLanguages().front(), "en");
     EXPECT_EQ(localization::getLanguages().size(), 15u);
@@ -168,7 +173,8 @@ TEST_F(Localization, LanguageListStartsWithTheDevice) {
 
 TEST(LocalizationShipped, EveryTableParsesToEnglishKeys) {
     engine::FileUtils::destroyInstance();
-    const std::string en = engine::FileUtils::getInstance()->getStringFromFile(localization::getPath("en"));
+    const std::string en =
+        engine::FileUtils::getInstance()->getStringFromFile(localization::getPath("en"));
     const Entries english = localization::parseStrings(en);
     ASSERT_FALSE(english.empty());
     environment::setLanguageCode("en");

@@ -69,7 +69,8 @@ TEST_F(ResourcesTest, ShadesFollowTheMixingFormulas) {
         EXPECT_EQ(rgb(d.get_for_field()), c.for_field);
     }
     // Opacity 100 and subtractor 0: for_field is the base colour.
-    EXPECT_EQ(rgb(Resources::mixForField(Color3B(255, 180, 130), Color3B(9, 99, 199), 100, 0)), "9,99,199");
+    EXPECT_EQ(rgb(Resources::mixForField(Color3B(255, 180, 130), Color3B(9, 99, 199), 100, 0)),
+              "9,99,199");
     // Interface colours are opaque, so muted equals the base colour.
     EXPECT_EQ(rgb(res()->getColorData(0).muted), "16,32,48");
 }
@@ -92,7 +93,8 @@ TEST_F(ResourcesTest, InterfaceAndGameRecords) {
     EXPECT_TRUE(res()->get_game_color("black").inverted);
 
     // Misses answer black with index 0 and add nothing.
-    for (const ColorData& miss : {res()->getColorData(2), res()->get_game_color(7), res()->get_game_color("teal")}) {
+    for (const ColorData& miss :
+         {res()->getColorData(2), res()->get_game_color(7), res()->get_game_color("teal")}) {
         EXPECT_EQ(rgb(miss.color), "0,0,0");
         EXPECT_EQ(miss.get_index(), 0);
     }
@@ -122,9 +124,11 @@ TEST_F(ResourcesTest, MalformedTablesAreRefusedAndTheOldOneKept) {
 TEST_F(ResourcesTest, ShippedTableReadsAndHoldsTheRandomColours) {
     ASSERT_TRUE(res()->readColors());
     const std::vector<int> indices = res()->get_colors_for_random();
-    const char* names[] = {"green", "sky", "blue", "red", "purple", "black", "white", "grey", "brown"};
+    const char* names[] = {"green", "sky",   "blue", "red",  "purple",
+                           "black", "white", "grey", "brown"};
     ASSERT_EQ(indices.size(), 9u);
-    for (size_t i = 0; i < indices.size(); ++i) EXPECT_EQ(res()->get_game_color(indices[i]).name, names[i]);
+    for (size_t i = 0; i < indices.size(); ++i)
+        EXPECT_EQ(res()->get_game_color(indices[i]).name, names[i]);
 }
 
 TEST(ResourcesBuckets, NearestDensity) {
@@ -138,7 +142,7 @@ TEST(ResourcesBuckets, NearestDensity) {
         {{320, 160, 240}, 250, 240},  // unsorted input
         {{160, 240, 320}, 300, 320},
         {{160, 240, 320}, 240, 240},
-        {{160, 240}, 60, 160},         // none below: the smallest, not a missing folder
+        {{160, 240}, 60, 160},  // none below: the smallest, not a missing folder
         {{}, 200, 0},
     };
     for (const auto& c : cases) {
@@ -150,11 +154,12 @@ TEST(ResourcesBuckets, NearestDensity) {
 TEST(ResourcesBuckets, WidthAndFolderNumbers) {
     const std::vector<int> widths{480, 720, 1080};
     const std::pair<int, int> cases[] = {{800, 720}, {400, 480}, {1080, 1080}, {2000, 1080}};
-    for (const auto& c : cases) EXPECT_EQ(Resources::chooseWidth(widths, c.first), c.second) << c.first;
+    for (const auto& c : cases)
+        EXPECT_EQ(Resources::chooseWidth(widths, c.first), c.second) << c.first;
     EXPECT_EQ(Resources::chooseWidth({}, 800), 0);
 
-    const std::vector<std::string> names{"width_720", "bg_240", "width_480", "hud_320", "width_720",
-                                         "width_", "width_x1", "bgfolder"};
+    const std::vector<std::string> names{"width_720", "bg_240", "width_480", "hud_320",
+                                         "width_720", "width_", "width_x1",  "bgfolder"};
     EXPECT_EQ(Resources::folderNumbers(names, "width"), (std::vector<int>{480, 720}));
     EXPECT_EQ(Resources::folderNumbers(names, "bg"), (std::vector<int>{240}));
 }

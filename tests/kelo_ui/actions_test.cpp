@@ -42,7 +42,10 @@ protected:
 }  // namespace
 
 TEST_F(Actions, ShowAndFadeInFromWhereItIsTakesTheShareOfTimeLeft) {
-    struct Case { int opacity; float duration; };
+    struct Case {
+        int opacity;
+        float duration;
+    };
     const Case cases[] = {{153, 0.1f}, {0, 0.25f}, {255, 0.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.opacity);
@@ -148,16 +151,23 @@ TEST_F(Actions, ClonesCopyEverySetting) {
 
 TEST_F(Actions, RegisteredWhileRunning) {
     using Make = std::function<engine::FiniteTimeAction*()>;
-    struct Case { const char* name; Make make; bool from_creation; bool registers; };
+    struct Case {
+        const char* name;
+        Make make;
+        bool from_creation;
+        bool registers;
+    };
     const Case cases[] = {
         {"FadeOut", [] { return kelo::FadeOut::create(0.05f); }, false, true},
         {"FadeOutAndHide", [] { return kelo::FadeOutAndHide::create(0.05f); }, false, true},
         {"FadeTo", [] { return kelo::FadeTo::create(0.05f, 10); }, false, true},
         {"ShowAndFadeIn", [] { return kelo::ShowAndFadeIn::create(0.05f); }, false, true},
-        {"ShowAndFadeTo", [] { return kelo::ShowAndFadeTo::create(0.05f, 10, false); }, false, true},
+        {"ShowAndFadeTo", [] { return kelo::ShowAndFadeTo::create(0.05f, 10, false); }, false,
+         true},
         {"Scale_by", [] { return kelo::Scale_by::create(0.05f, 2); }, false, true},
         {"MoveBy", [] { return kelo::MoveBy::create(0.05f, Vec2(1, 1)); }, false, true},
-        {"AbsoluteMoveTo", [] { return kelo::AbsoluteMoveTo::create(0.05f, Vec2(1, 1)); }, false, true},
+        {"AbsoluteMoveTo", [] { return kelo::AbsoluteMoveTo::create(0.05f, Vec2(1, 1)); }, false,
+         true},
         {"Scale_to", [] { return kelo::Scale_to::create(0.05f, 2); }, true, true},
         {"Move_to", [] { return kelo::Move_to::create(0.05f, Vec2(1, 1)); }, true, true},
         {"VisibleAction", [] { return kelo::VisibleAction::create(true); }, false, false},

@@ -108,10 +108,12 @@ TEST_F(BaseNodeTouch, RefusedTouchesReachTheWidgetBelow) {
     const Case cases[] = {
         {"disabled widget", [](engine::Node*, Widget* w) { w->setEnabled(false); }},
         {"invisible widget", [](engine::Node*, Widget* w) { w->setVisible(false); }},
-        {"disabled widget two levels up", [](engine::Node* holder, Widget*) {
+        {"disabled widget two levels up",
+         [](engine::Node* holder, Widget*) {
              static_cast<Base_node*>(holder->getParent())->setEnabled(false);
          }},
-        {"invisible plain node above", [](engine::Node* holder, Widget*) { holder->setVisible(false); }},
+        {"invisible plain node above",
+         [](engine::Node* holder, Widget*) { holder->setVisible(false); }},
         {"nothing spoilt", nullptr},
     };
     for (const Case& c : cases) {
@@ -133,7 +135,9 @@ TEST_F(BaseNodeTouch, RefusedTouchesReachTheWidgetBelow) {
         up(200, 150);
         std::string expected = c.spoil ? "below ended" : "top ended";
         EXPECT_EQ(log.back(), expected);
-        EXPECT_EQ(std::count(log.begin(), log.end(), "top began") + std::count(log.begin(), log.end(), "below began"), 1);
+        EXPECT_EQ(std::count(log.begin(), log.end(), "top began") +
+                      std::count(log.begin(), log.end(), "below began"),
+                  1);
         below->removeFromParent();
         outer->removeFromParent();
     }
@@ -145,7 +149,11 @@ TEST_F(BaseNodeTouch, HitTestUnderRotationAndScale) {
     w->setRotation(45);
     w->setScale(2);  // a diamond reaching about 56.6 from the centre along the axes
     const kelo::Camera* camera = kelo::Camera::getVisitingCamera();
-    struct Case { const char* name; Vec2 point; bool hit; };
+    struct Case {
+        const char* name;
+        Vec2 point;
+        bool hit;
+    };
     const Case cases[] = {
         {"centre", {200, 150}, true},
         {"along an axis, inside the diamond", {250, 150}, true},
@@ -179,11 +187,10 @@ TEST_F(BaseNodeTouch, DragTakenOverByAnAncestorEndsInCancel) {
     move(204, 150);
     move(230, 150);
     up(230, 150);
-    EXPECT_EQ(log, (std::vector<std::string>{
-                       "b pressed", "dragger hears began", "b began",
-                       "dragger hears moved", "b moved",
-                       "dragger hears moved", "b normal", "b moved",
-                       "dragger hears ended", "b canceled"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"b pressed", "dragger hears began", "b began",
+                                             "dragger hears moved", "b moved",
+                                             "dragger hears moved", "b normal", "b moved",
+                                             "dragger hears ended", "b canceled"}));
     EXPECT_EQ(dragger->getHittingCamera(), nullptr);
 }
 

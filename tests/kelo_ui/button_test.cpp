@@ -19,8 +19,10 @@ class ButtonTest : public pictures_test::PictureTest {
 protected:
     void SetUp() override {
         PictureTest::SetUp();
-        engine::FileUtils::getInstance()->addSearchPath(std::string(KELO_SOURCE_DIR) + "/assets/imgs/width_480", true);
-        engine::FileUtils::getInstance()->addSearchPath(std::string(KELO_SOURCE_DIR) + "/assets", false);
+        engine::FileUtils::getInstance()->addSearchPath(
+            std::string(KELO_SOURCE_DIR) + "/assets/imgs/width_480", true);
+        engine::FileUtils::getInstance()->addSearchPath(std::string(KELO_SOURCE_DIR) + "/assets",
+                                                        false);
         Button::set_default_text_color_function([] { return -1; });
         Button::set_default_sprite_9_function([] { return skin(); });
         kelo::Darken_node::set_default_sprite_9_function(
@@ -111,8 +113,8 @@ TEST_F(ButtonTest, TextIsMadeOnceAndCanDriveTheSize) {
 
     text->setScale(0.5f);
     const engine::Color3B color = text->getColor();
-    button->setText("A much longer caption", text->getNominalSize() + 10, kelo::Text::FONT_SYSTEM, 2.0f,
-                    engine::Size::ZERO);
+    button->setText("A much longer caption", text->getNominalSize() + 10, kelo::Text::FONT_SYSTEM,
+                    2.0f, engine::Size::ZERO);
     EXPECT_EQ(button->get_text(), text);
     EXPECT_EQ(text->getString(), "A much longer caption");
     EXPECT_EQ(text->getScale(), 0.5f);
@@ -160,7 +162,8 @@ TEST_F(ButtonTest, RoundButtonTakesOnlyTheCircle) {
     struct Case {
         float x, y;
         std::vector<std::string> calls;
-    } cases[] = {{200, 150, {"down", "up"}}, {165, 115, {}}, {235, 185, {}}, {235, 150, {"down", "up"}}};
+    } cases[] = {
+        {200, 150, {"down", "up"}}, {165, 115, {}}, {235, 185, {}}, {235, 150, {"down", "up"}}};
     kelo::RoundButton* round = kelo::RoundButton::create();
     placed(round);
     round->setAbsoluteSize(80, 80);  // a circle of radius 40 around (200, 150)
@@ -184,7 +187,8 @@ TEST_F(ButtonTest, OverlayReactsOnlyWhileShown) {
     scene->addChild(overlay);
     kelo::Node::updateNodes();
     EXPECT_FALSE(overlay->is_showing());
-    EXPECT_EQ(overlay->get_bg()->getContentSize().width, std::trunc(overlay->getContentSize().width * 1.02f));
+    EXPECT_EQ(overlay->get_bg()->getContentSize().width,
+              std::trunc(overlay->getContentSize().width * 1.02f));
 
     down(100, 100);
     up(100, 100);

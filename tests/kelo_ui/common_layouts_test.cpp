@@ -82,7 +82,9 @@ public:
         p->autorelease();
         return p;
     }
-    void show_on_simultaneous(Common_base_layout* parent) override { showOn(parent, T::SIMULTANEOUS); }
+    void show_on_simultaneous(Common_base_layout* parent) override {
+        showOn(parent, T::SIMULTANEOUS);
+    }
 };
 
 // A root that makes loading screens.
@@ -126,7 +128,8 @@ protected:
     std::vector<std::string> since(size_t from, double t0) const {
         std::vector<std::string> out;
         for (size_t i = from; i < log.size(); ++i) {
-            out.push_back(log[i].what + "@" + std::to_string(std::lround((log[i].time - t0) * 100)));
+            out.push_back(log[i].what + "@" +
+                          std::to_string(std::lround((log[i].time - t0) * 100)));
         }
         return out;
     }
@@ -170,14 +173,22 @@ TEST_F(ScreenStack, EachTransitionRunsItsHooksInOrderAndOnTime) {
         bool old_kept;
     };
     const Case cases[] = {
-        {"sequential", T::SEQUENTIAL,
-         {"a exit@0", "a exited@22", "a term@22", "b enter@22", "b entered@48"}, false},
-        {"immediate", T::IMMEDIATE,
-         {"a exit@0", "a exited@0", "a term@0", "b enter@0", "b entered@0"}, false},
-        {"simultaneous", T::SIMULTANEOUS,
-         {"a exit@0", "b enter@0", "a exited@26", "a term@26", "b entered@26"}, false},
-        {"keep hidden", T::KEEP_HIDDEN,
-         {"a exit@0", "a exited@22", "b enter@22", "b entered@48"}, true},
+        {"sequential",
+         T::SEQUENTIAL,
+         {"a exit@0", "a exited@22", "a term@22", "b enter@22", "b entered@48"},
+         false},
+        {"immediate",
+         T::IMMEDIATE,
+         {"a exit@0", "a exited@0", "a term@0", "b enter@0", "b entered@0"},
+         false},
+        {"simultaneous",
+         T::SIMULTANEOUS,
+         {"a exit@0", "b enter@0", "a exited@26", "a term@26", "b entered@26"},
+         false},
+        {"keep hidden",
+         T::KEEP_HIDDEN,
+         {"a exit@0", "a exited@22", "b enter@22", "b entered@48"},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -314,7 +325,7 @@ TEST_F(ScreenStack, HidingADialogDoesNotEndAnotherChange) {
     run(0.05);
     root->showLayout(probe("next"), T::SEQUENTIAL);  // ends 0.48 s later
     run(0.2);
-    EXPECT_EQ(dialog->getParent(), nullptr);  // the dialog is gone
+    EXPECT_EQ(dialog->getParent(), nullptr);          // the dialog is gone
     EXPECT_TRUE(Common_base_layout::layoutChanging);  // the root's change still runs
     run(0.4);
     EXPECT_FALSE(Common_base_layout::layoutChanging);
@@ -348,9 +359,10 @@ TEST_F(ScreenStack, ThroughLoadingShowsTheLoadingScreenThenTheTarget) {
     auto got = since(from, t0);
     std::vector<std::string> names;
     for (auto& e : got) names.push_back(e.substr(0, e.find('@')));
-    EXPECT_EQ(names, (std::vector<std::string>{"a exit", "loading enter", "a exited", "a term",
-                                               "loading entered", "loading exit", "target enter",
-                                               "loading exited", "loading term", "target entered"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"a exit", "loading enter", "a exited", "a term",
+                                        "loading entered", "loading exit", "target enter",
+                                        "loading exited", "loading term", "target entered"}));
     // The function keeps the target no longer.
     loading->get_loading_function()();
     EXPECT_EQ(root->get_child_layout(Common_base_layout::LAYOUT_CURRENT), target);

@@ -75,9 +75,12 @@ TEST_F(Descriptors, AtlasDescriptionIsTheImageNameWithPlist) {
     struct Case {
         const char* path;
         const char* plist;
-    } cases[] = {{"menu.png", "menu.plist"}, {"bg.jpg", "bg.plist"}, {"a.b/tiles", "a.b/tiles.plist"},
+    } cases[] = {{"menu.png", "menu.plist"},
+                 {"bg.jpg", "bg.plist"},
+                 {"a.b/tiles", "a.b/tiles.plist"},
                  {"x.y.png", "x.y.plist"}};
-    for (const auto& c : cases) EXPECT_EQ(Texture(c.path, false).get_plist_path(), c.plist) << c.path;
+    for (const auto& c : cases)
+        EXPECT_EQ(Texture(c.path, false).get_plist_path(), c.plist) << c.path;
 }
 
 TEST_F(Descriptors, NothingLoadsUntilUseAndAFrameLoadsItsAtlas) {
@@ -128,7 +131,8 @@ TEST_F(Descriptors, AntiAliasingFilters) {
                  {false, false, F::NEAREST},
                  {true, false, F::NEAREST_MIPMAP_LINEAR}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.mipmaps ? "mipmapped" : "plain") + (c.enabled ? ", on" : ", off"));
+        SCOPED_TRACE(std::string(c.mipmaps ? "mipmapped" : "plain") +
+                     (c.enabled ? ", on" : ", off"));
         engine::TextureCache::getInstance()->removeAllTextures();
         Texture texture("pics.png", c.mipmaps);
         texture.set_anti_aliasing_enabled(c.enabled);
@@ -144,8 +148,10 @@ TEST_F(Descriptors, AntiAliasingFilters) {
 TEST_F(Descriptors, AMissingImageGivesNullAndABreadcrumb) {
     Texture missing("missing.png", false);
     EXPECT_EQ(missing.get_texture(), nullptr);
-    EXPECT_NE(logger::last_event().find("no texture: missing.png"), std::string::npos) << logger::last_event();
-    EXPECT_NE(logger::last_event().find("kelo::Texture get_texture"), std::string::npos) << logger::last_event();
+    EXPECT_NE(logger::last_event().find("no texture: missing.png"), std::string::npos)
+        << logger::last_event();
+    EXPECT_NE(logger::last_event().find("kelo::Texture get_texture"), std::string::npos)
+        << logger::last_event();
     EXPECT_EQ(static_cast<engine::Texture2D*>(missing), nullptr);
     EXPECT_EQ(Frame(missing, "box").get_frame(), nullptr);
     EXPECT_EQ(Sprite_9(missing, 0.25f, false, true, 1).get_sprite(), nullptr);
@@ -153,7 +159,8 @@ TEST_F(Descriptors, AMissingImageGivesNullAndABreadcrumb) {
     EXPECT_EQ(kelo::common_textures::get_texture_2d("missing.png"), nullptr);
 
     Texture("missing.png", true).load_plist();
-    EXPECT_NE(logger::last_event().find("kelo::Texture load_plist no texture: missing.png"), std::string::npos)
+    EXPECT_NE(logger::last_event().find("kelo::Texture load_plist no texture: missing.png"),
+              std::string::npos)
         << logger::last_event();
 }
 

@@ -157,7 +157,9 @@ struct FakeJni {
     JNIEnv env{};
     int out_of_bounds = 0;
 
-    static FakeJni* self(JNIEnv* env) { return reinterpret_cast<FakeJni*>(reinterpret_cast<char*>(env) - offsetof(FakeJni, env)); }
+    static FakeJni* self(JNIEnv* env) {
+        return reinterpret_cast<FakeJni*>(reinterpret_cast<char*>(env) - offsetof(FakeJni, env));
+    }
     static FakeArray* array(jarray a) { return reinterpret_cast<FakeArray*>(a); }
 
     FakeJni() {
@@ -170,7 +172,8 @@ struct FakeJni {
             }
             for (jsize i = 0; i < n; ++i) out[i] = arr->ints[static_cast<size_t>(start + i)];
         };
-        table.GetFloatArrayRegion = [](JNIEnv* e, jfloatArray a, jsize start, jsize n, jfloat* out) {
+        table.GetFloatArrayRegion = [](JNIEnv* e, jfloatArray a, jsize start, jsize n,
+                                       jfloat* out) {
             FakeArray* arr = array(a);
             if (start < 0 || start + n > arr->length()) {
                 ++self(e)->out_of_bounds;
@@ -207,14 +210,16 @@ TEST_F(DirectTouchTest, NativesReadArraysToTheShortestLength) {
         FakeArray ids{c.ids, {}, true}, xs{{}, c.xs, false}, ys{{}, c.ys, false};
         last.clear();
         Java_engine_GLView_directTouchesMove(&jni.env, nullptr, reinterpret_cast<jintArray>(&ids),
-                                             reinterpret_cast<jfloatArray>(&xs), reinterpret_cast<jfloatArray>(&ys));
+                                             reinterpret_cast<jfloatArray>(&xs),
+                                             reinterpret_cast<jfloatArray>(&ys));
         EXPECT_EQ(last.size(), c.moved);
         EXPECT_EQ(jni.out_of_bounds, 0);
     }
     Java_engine_GLView_directTouchesMove(&jni.env, nullptr, nullptr, nullptr, nullptr);
     FakeArray ids{{1, 2, 3}, {}, true}, xs{{}, {0, 0, 0}, false};
     Java_engine_GLView_directTouchesCancel(&jni.env, nullptr, reinterpret_cast<jintArray>(&ids),
-                                           reinterpret_cast<jfloatArray>(&xs), reinterpret_cast<jfloatArray>(&xs));
+                                           reinterpret_cast<jfloatArray>(&xs),
+                                           reinterpret_cast<jfloatArray>(&xs));
     EXPECT_EQ(direct->get_touch_count(), 0u);
 }
 

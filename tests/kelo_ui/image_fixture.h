@@ -35,7 +35,8 @@ inline engine::Texture2D* makeTexture(int w, int h, const Pixel& pixel = {}) {
     std::vector<uint8_t> data(static_cast<size_t>(w) * h * 4);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            engine::Color4B c = pixel ? pixel(x, y) : engine::Color4B(uint8_t(x * 4), uint8_t(y * 4), 128, 255);
+            engine::Color4B c =
+                pixel ? pixel(x, y) : engine::Color4B(uint8_t(x * 4), uint8_t(y * 4), 128, 255);
             uint8_t* p = &data[(static_cast<size_t>(y) * w + x) * 4];
             p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
         }
@@ -63,7 +64,8 @@ inline std::vector<engine::TexturedQuad> drawn(engine::Node* node) {
 }
 
 // The texture point drawn at world point p (the last quad covering it wins), or nothing.
-inline std::optional<engine::Vec2> texelAt(const std::vector<engine::TexturedQuad>& quads, const engine::Vec2& p) {
+inline std::optional<engine::Vec2> texelAt(const std::vector<engine::TexturedQuad>& quads,
+                                           const engine::Vec2& p) {
     std::optional<engine::Vec2> found;
     for (const auto& q : quads) {
         const engine::Vec2 e1 = q.corners[1] - q.corners[0];  // bottom-left to bottom-right
@@ -74,7 +76,8 @@ inline std::optional<engine::Vec2> texelAt(const std::vector<engine::TexturedQua
         const float s = (d.x * e2.y - d.y * e2.x) / det;
         const float t = (e1.x * d.y - e1.y * d.x) / det;
         if (s < 0 || s > 1 || t < 0 || t > 1) continue;
-        found = q.tex_coords[0] + (q.tex_coords[1] - q.tex_coords[0]) * s + (q.tex_coords[2] - q.tex_coords[0]) * t;
+        found = q.tex_coords[0] + (q.tex_coords[1] - q.tex_coords[0]) * s +
+                (q.tex_coords[2] - q.tex_coords[0]) * t;
     }
     return found;
 }
@@ -119,7 +122,8 @@ protected:
         engine::TextureCache::destroyInstance();
         engine::FontLibrary::destroyInstance();
     }
-    engine::Scene* makeView(float w, float h, const engine::Color4B& clear = engine::Color4B(40, 44, 52, 255)) {
+    engine::Scene* makeView(float w, float h,
+                            const engine::Color4B& clear = engine::Color4B(40, 44, 52, 255)) {
         view = engine::GLView::createOffscreen("pictures", engine::Size(w, h));
         if (!view) return nullptr;
         view->setDesignResolutionSize(w, h);
@@ -146,7 +150,8 @@ protected:
 inline void expectMatchesReference(const engine::ImageRGBA& drawn, const std::string& name) {
     constexpr int kTolerance = 10;
     constexpr double kOutlierShare = 0.002;
-    const std::string reference_path = std::string(KELO_SOURCE_DIR) + "/tests/data/kelo_ui/" + name + ".png";
+    const std::string reference_path =
+        std::string(KELO_SOURCE_DIR) + "/tests/data/kelo_ui/" + name + ".png";
     if (std::getenv("KELO_UPDATE_REFERENCES") != nullptr) {
         ASSERT_TRUE(engine::writePNG(reference_path, drawn));
         return;
@@ -161,7 +166,8 @@ inline void expectMatchesReference(const engine::ImageRGBA& drawn, const std::st
     int worst = 0;
     for (size_t i = 0; i < drawn.pixels.size(); i += 4) {
         int d = 0;
-        for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(drawn.pixels[i + c] - reference.pixels[i + c]));
+        for (int c = 0; c < 3; ++c)
+            d = std::max(d, std::abs(drawn.pixels[i + c] - reference.pixels[i + c]));
         worst = std::max(worst, d);
         if (d > kTolerance) ++outliers;
         const uint8_t v = static_cast<uint8_t>(std::min(255, d * 4));
@@ -175,16 +181,18 @@ inline void expectMatchesReference(const engine::ImageRGBA& drawn, const std::st
         engine::FileUtils::getInstance()->createDirectory(dir);
         engine::writePNG(dir + name + "_drawn.png", drawn);
         engine::writePNG(dir + name + "_difference.png", difference);
-        ADD_FAILURE() << name << ": " << outliers << " of " << pixels << " pixels differ by more than " << kTolerance
-                      << " (worst " << worst << "); see " << dir << name << "_drawn.png and _difference.png";
+        ADD_FAILURE() << name << ": " << outliers << " of " << pixels
+                      << " pixels differ by more than " << kTolerance << " (worst " << worst
+                      << "); see " << dir << name << "_drawn.png and _difference.png";
     }
 }
 
 // Whether the system fonts are the ones the text references were drawn with.
 inline bool referenceFontsInstalled() {
-    const std::pair<const char*, const char*> needs[] = {{"DejaVu Sans", "DejaVuSans.ttf"},
-                                                         {"Noto Sans Arabic", "NotoSansArabic-Regular"},
-                                                         {"Noto Sans CJK SC", "NotoSansCJK-Regular"}};
+    const std::pair<const char*, const char*> needs[] = {
+        {"DejaVu Sans", "DejaVuSans.ttf"},
+        {"Noto Sans Arabic", "NotoSansArabic-Regular"},
+        {"Noto Sans CJK SC", "NotoSansCJK-Regular"}};
     for (const auto& n : needs) {
         auto faces = engine::systemFontFaces(n.first);
         if (faces.empty() || faces[0].file.find(n.second) == std::string::npos) return false;

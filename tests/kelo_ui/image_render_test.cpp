@@ -35,7 +35,8 @@ TEST_F(ImageRender, PaperBackground) {
     engine::Scene* scene = makeView(320, 240);
     ASSERT_NE(scene, nullptr);
     engine::Texture2D* texture = pictures_test::makeTexture(64, 48, paperPixel);
-    kelo::Image* paper = kelo::Image::create(engine::SpriteFrame::createWithTexture(texture, Rect(0, 0, 64, 48)));
+    kelo::Image* paper =
+        kelo::Image::create(engine::SpriteFrame::createWithTexture(texture, Rect(0, 0, 64, 48)));
     ASSERT_NE(paper, nullptr);
     paper->setTiled(true, 0);
     paper->setAbsoluteSize(300, 210);  // 4.7 x 4.4 tiles

@@ -25,7 +25,9 @@ protected:
         texture = pictures_test::makeTexture(64, 64);
     }
     // A 20 x 10 tile at (8, 4).
-    engine::SpriteFrame* tileFrame() { return engine::SpriteFrame::createWithTexture(texture, Rect(8, 4, 20, 10)); }
+    engine::SpriteFrame* tileFrame() {
+        return engine::SpriteFrame::createWithTexture(texture, Rect(8, 4, 20, 10));
+    }
     Image* laidOut(Image* image, const Size& size) {
         image->setAbsoluteSize(size);
         scene->addChild(image);
@@ -65,14 +67,19 @@ TEST_F(Images, TilesCoverTheNodeAndCutTheLastColumnAndRow) {
         const char* name;
         int steps;
         Size size;
-        std::vector<Rect> rects;  // texture rectangles of the shown tiles, row by row from the bottom
+        std::vector<Rect>
+            rects;  // texture rectangles of the shown tiles, row by row from the bottom
         std::vector<Vec2> positions;
     } cases[] = {
-        {"no steps", 0, Size(50, 15),
-         {Rect(8, 4, 20, 10), Rect(8, 4, 20, 10), Rect(18, 4, 10, 10), Rect(8, 9, 20, 5), Rect(8, 9, 20, 5),
-          Rect(18, 9, 10, 5)},
+        {"no steps",
+         0,
+         Size(50, 15),
+         {Rect(8, 4, 20, 10), Rect(8, 4, 20, 10), Rect(18, 4, 10, 10), Rect(8, 9, 20, 5),
+          Rect(8, 9, 20, 5), Rect(18, 9, 10, 5)},
          {Vec2(0, 0), Vec2(20, 0), Vec2(40, 0), Vec2(0, 10), Vec2(20, 10), Vec2(40, 10)}},
-        {"steps of a quarter", 4, Size(47, 10),
+        {"steps of a quarter",
+         4,
+         Size(47, 10),
          {Rect(8, 4, 20, 10), Rect(8, 4, 20, 10), Rect(23, 4, 5, 10)},
          {Vec2(0, 0), Vec2(20, 0), Vec2(40, 0)}},
     };
@@ -151,7 +158,8 @@ class Mosaics : public Images {
 protected:
     // A 100 x 300 tile texture, stored under "tile.png".
     kelo::Texture tileTexture() {
-        engine::TextureCache::getInstance()->addTexture(pictures_test::makeTexture(100, 300), "tile.png");
+        engine::TextureCache::getInstance()->addTexture(pictures_test::makeTexture(100, 300),
+                                                        "tile.png");
         return kelo::Texture("tile.png", false);
     }
     MosaicBackgroundImage* laidOutMosaic(MosaicBackgroundImage* m, const Size& size) {
@@ -165,11 +173,13 @@ protected:
         std::set<std::pair<int, int>> out;
         const auto& tiles = m->getTiles();
         for (size_t i = 0; i < tiles.size(); ++i) {
-            if (tiles[i]->isVisible()) out.insert({int(i) % m->getColumns(), int(i) / m->getColumns()});
+            if (tiles[i]->isVisible())
+                out.insert({int(i) % m->getColumns(), int(i) / m->getColumns()});
         }
         return out;
     }
-    static std::set<std::pair<int, int>> grid(std::initializer_list<int> columns, std::initializer_list<int> rows) {
+    static std::set<std::pair<int, int>> grid(std::initializer_list<int> columns,
+                                              std::initializer_list<int> rows) {
         std::set<std::pair<int, int>> out;
         for (int c : columns) {
             for (int r : rows) out.insert({c, r});
@@ -190,8 +200,8 @@ TEST_F(Mosaics, ATextureMosaicCoversTheNodeFromTheTop) {
     EXPECT_EQ(m->getRows(), 5);
     EXPECT_EQ(m->getOffset(), Vec2(0, 200));
     EXPECT_EQ(m->getTiles().size(), 20u);
-    EXPECT_EQ(m->getTiles()[0]->getPosition(), Vec2(50, 1150));   // column 0, top row
-    EXPECT_EQ(m->getTiles()[16]->getPosition(), Vec2(50, -50));   // column 0, bottom row
+    EXPECT_EQ(m->getTiles()[0]->getPosition(), Vec2(50, 1150));  // column 0, top row
+    EXPECT_EQ(m->getTiles()[16]->getPosition(), Vec2(50, -50));  // column 0, bottom row
     EXPECT_EQ(shown(m), grid({0, 1, 2}, {1, 2, 3, 4}));
 
     // A multiple of the tile: shifted by a whole tile, so the bottom row lies below the node.
@@ -203,7 +213,8 @@ TEST_F(Mosaics, ATextureMosaicCoversTheNodeFromTheTop) {
 }
 
 TEST_F(Mosaics, TheOverlayHidesTilesWhollyUnderIt) {
-    MosaicBackgroundImage* m = laidOutMosaic(MosaicBackgroundImage::create(tileTexture()), Size(250, 1000));
+    MosaicBackgroundImage* m =
+        laidOutMosaic(MosaicBackgroundImage::create(tileTexture()), Size(250, 1000));
     m->setFrame(Vec2(10, 10));
     EXPECT_TRUE(m->getFrameSize().equals(Size(10.5f, 10.5f)));
     // Rows 2 and 3 (y 100 to 700) lie inside the rectangle less its frame; the rectangle passes
@@ -240,7 +251,8 @@ TEST_F(Mosaics, ANumberedMosaicIsFiveByFiveCentred) {
     for (int i = 1; i <= 25; ++i) {
         std::string name = "bg_test_" + std::to_string(i);
         engine::SpriteFrameCache::getInstance()->addSpriteFrame(
-            engine::SpriteFrame::createWithTexture(sheet, Rect(float((i - 1) % 5) * 40, float((i - 1) / 5) * 30, 40, 30)),
+            engine::SpriteFrame::createWithTexture(
+                sheet, Rect(float((i - 1) % 5) * 40, float((i - 1) / 5) * 30, 40, 30)),
             name);
         frames.emplace(i, kelo::Frame(atlas, name));
     }

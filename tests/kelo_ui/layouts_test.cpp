@@ -65,32 +65,44 @@ TEST_F(Layouts, LinearPlacement) {
         std::vector<Size> sizes;
         Size extent;
     } cases[] = {
-        {"vertical: first child on top", LinearLayout::VERTICAL, Size::ZERO,
+        {"vertical: first child on top",
+         LinearLayout::VERTICAL,
+         Size::ZERO,
          {{Size(50, 20), {}}, {Size(30, 10), {}}, {Size(40, 30), {}}},
          {Vec2(25, 50), Vec2(15, 35), Vec2(20, 15)},
          {Size(50, 20), Size(30, 10), Size(40, 30)},
          Size(50, 60)},
-        {"horizontal with margins", LinearLayout::HORIZONTAL, Size::ZERO,
+        {"horizontal with margins",
+         LinearLayout::HORIZONTAL,
+         Size::ZERO,
          {{Size(20, 10), {2, 1, 3, 4}}, {Size(30, 20), {}}},
          {Vec2(12, 9), Vec2(40, 10)},
          {Size(20, 10), Size(30, 20)},
          Size(55, 20)},
-        {"weights 1 and 3 share the free 300 of 400", LinearLayout::HORIZONTAL, Size(400, 0),
+        {"weights 1 and 3 share the free 300 of 400",
+         LinearLayout::HORIZONTAL,
+         Size(400, 0),
          {{Size(100, 20), {}}, {Size(10, 20), {}, 1}, {Size(10, 20), {}, 3}},
          {Vec2(50, 10), Vec2(137.5f, 10), Vec2(287.5f, 10)},
          {Size(100, 20), Size(75, 20), Size(225, 20)},
          Size(400, 20)},
-        {"an invisible child takes no space", LinearLayout::HORIZONTAL, Size::ZERO,
+        {"an invisible child takes no space",
+         LinearLayout::HORIZONTAL,
+         Size::ZERO,
          {{Size(20, 10), {}}, {Size(500, 500), {}, 0, false}, {Size(20, 10), {}}},
          {Vec2(10, 5), Vec2(0, 0), Vec2(30, 5)},
          {Size(20, 10), Size(500, 500), Size(20, 10)},
          Size(40, 10)},
-        {"scale counts in the extent", LinearLayout::VERTICAL, Size::ZERO,
+        {"scale counts in the extent",
+         LinearLayout::VERTICAL,
+         Size::ZERO,
          {{Size(20, 10), {}, 0, true, 2}, {Size(20, 10), {}}},
          {Vec2(20, 20), Vec2(10, 5)},
          {Size(20, 10), Size(20, 10)},
          Size(40, 30)},
-        {"a weighted child at scale 0 gets no share", LinearLayout::HORIZONTAL, Size(100, 0),
+        {"a weighted child at scale 0 gets no share",
+         LinearLayout::HORIZONTAL,
+         Size(100, 0),
          {{Size(10, 10), {}, 1, true, 0}, {Size(20, 10), {}}},
          {Vec2(0, 0), Vec2(10, 5)},
          {Size(10, 10), Size(20, 10)},
@@ -199,7 +211,8 @@ TEST_F(Layouts, ArrangeScalesDownWhenTheCellsDoNotFitAndNeverUp) {
         int cells;
         Size size;
         float scale;
-    } cases[] = {{10, Size(60, 20), 2.0f / 3.0f}, {3, Size(500, 500), 1.0f}, {1, Size(10, 10), 0.5f}};
+    } cases[] = {
+        {10, Size(60, 20), 2.0f / 3.0f}, {3, Size(500, 500), 1.0f}, {1, Size(10, 10), 0.5f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.cells) + " cells");
         ArrangeLayout* arrange = ArrangeLayout::create();
@@ -208,7 +221,8 @@ TEST_F(Layouts, ArrangeScalesDownWhenTheCellsDoNotFitAndNeverUp) {
         arrange->setAbsoluteSize(c.size);
         Node::updateNodes();
         EXPECT_NEAR(arrange->getScale(), c.scale, 1e-5);
-        for (engine::Node* child : arrange->getChildren()) EXPECT_TRUE(child->getPosition().isFinite());
+        for (engine::Node* child : arrange->getChildren())
+            EXPECT_TRUE(child->getPosition().isFinite());
         arrange->removeFromParent();
     }
     // Too low for one line: nothing moves.

@@ -60,22 +60,59 @@ TEST_F(NodeLayout, EachRuleOnEachAxis) {
         Vec2 position;
     };
     const Case cases[] = {
-        {"absolute", [](Node* n, Node*) { n->setAbsoluteSize(30, 40); n->setAbsolutePosition(5, 7); },
-         {30, 40}, {5, 7}},
-        {"relative to default size", [](Node* n, Node*) { n->setDefaultSize(20, 10); n->setRelativeSize(0.5f, 2); },
-         {10, 20}, {0, 0}},
-        {"by parent", [](Node* n, Node*) { n->setRelativeSizeByParent(0.5f, 0.25f); n->setRelativePositionByParent(0.25f, 0.5f); },
-         {100, 25}, {50, 50}},
-        {"by node, scaled", [](Node* n, Node* r) { n->setRelativeSizeByNode(r, 0.5f, 1); },
-         {40, 20}, {0, 0}},
-        {"terms add up", [](Node* n, Node*) { n->setAbsoluteSize(10, 0); n->setRelativeSizeByParent(0.5f, 0); },
-         {110, 33}, {0, 0}},
-        {"relative position uses the new size", [](Node* n, Node*) { n->setAbsoluteSize(30, 10); n->setRelativePosition(0.5f, -1); },
-         {30, 10}, {15, -10}},
-        {"widths truncate, positions keep fractions", [](Node* n, Node*) { n->setRelativeSizeByParent(0.4985f, 0); n->setRelativePositionByParent(0.333f, 0); },
-         {99, 33}, {66.6f, 0}},
-        {"minimum wins on its axis only", [](Node* n, Node* r) { n->setAbsoluteSize(20, 20); n->setMinimumSizeByNode(r, 1, 1); },
-         {40, 20}, {0, 0}},
+        {"absolute",
+         [](Node* n, Node*) {
+             n->setAbsoluteSize(30, 40);
+             n->setAbsolutePosition(5, 7);
+         },
+         {30, 40},
+         {5, 7}},
+        {"relative to default size",
+         [](Node* n, Node*) {
+             n->setDefaultSize(20, 10);
+             n->setRelativeSize(0.5f, 2);
+         },
+         {10, 20},
+         {0, 0}},
+        {"by parent",
+         [](Node* n, Node*) {
+             n->setRelativeSizeByParent(0.5f, 0.25f);
+             n->setRelativePositionByParent(0.25f, 0.5f);
+         },
+         {100, 25},
+         {50, 50}},
+        {"by node, scaled",
+         [](Node* n, Node* r) { n->setRelativeSizeByNode(r, 0.5f, 1); },
+         {40, 20},
+         {0, 0}},
+        {"terms add up",
+         [](Node* n, Node*) {
+             n->setAbsoluteSize(10, 0);
+             n->setRelativeSizeByParent(0.5f, 0);
+         },
+         {110, 33},
+         {0, 0}},
+        {"relative position uses the new size",
+         [](Node* n, Node*) {
+             n->setAbsoluteSize(30, 10);
+             n->setRelativePosition(0.5f, -1);
+         },
+         {30, 10},
+         {15, -10}},
+        {"widths truncate, positions keep fractions",
+         [](Node* n, Node*) {
+             n->setRelativeSizeByParent(0.4985f, 0);
+             n->setRelativePositionByParent(0.333f, 0);
+         },
+         {99, 33},
+         {66.6f, 0}},
+        {"minimum wins on its axis only",
+         [](Node* n, Node* r) {
+             n->setAbsoluteSize(20, 20);
+             n->setMinimumSizeByNode(r, 1, 1);
+         },
+         {40, 20},
+         {0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,7 +250,10 @@ TEST_F(NodeLayout, ListenersHearRealSizeChangesOnlyInKeyOrder) {
     }
     // A second registration under a key replaces the first.
     int replaced_calls = 0;
-    node->add_on_node_changed_listener(keys[2], [&](Node*, Node* k) { ++replaced_calls; heard.push_back(k); });
+    node->add_on_node_changed_listener(keys[2], [&](Node*, Node* k) {
+        ++replaced_calls;
+        heard.push_back(k);
+    });
 
     node->setAbsolutePosition(10, 10);  // position only
     Node::updateNodes();
@@ -242,9 +282,8 @@ TEST_F(NodeLayout, ListenerRemovedByAnEarlierOneIsNotCalled) {
     Node* first = std::min(a, b);
     Node* second = std::max(a, b);
     int second_calls = 0;
-    node->add_on_node_changed_listener(first, [&](Node* changed, Node*) {
-        changed->remove_on_node_changed_listener(second);
-    });
+    node->add_on_node_changed_listener(
+        first, [&](Node* changed, Node*) { changed->remove_on_node_changed_listener(second); });
     node->add_on_node_changed_listener(second, [&](Node*, Node*) { ++second_calls; });
     node->performNodeChanged();
     EXPECT_EQ(second_calls, 0);
@@ -411,7 +450,11 @@ TEST_F(NodeLayout, NodesWhollyOffScreenAreNotDrawnWithTheirSubtree) {
     EXPECT_EQ(inner->draws, 1);
     EXPECT_TRUE(node->isInsideView());
 
-    struct Case { const char* name; Vec2 position; bool drawn; };
+    struct Case {
+        const char* name;
+        Vec2 position;
+        bool drawn;
+    };
     const Case cases[] = {
         {"wholly right of the screen", {481, 100}, false},
         {"touching the right edge", {480, 100}, true},

@@ -53,7 +53,8 @@ protected:
         screen::reset();
     }
     static Rgb at(const PuzzlePreview& p, int x, int y) {
-        const uint8_t* d = p.get_texture_data() + (static_cast<size_t>(y) * p.get_preview_width() + x) * 4;
+        const uint8_t* d =
+            p.get_texture_data() + (static_cast<size_t>(y) * p.get_preview_width() + x) * 4;
         EXPECT_EQ(d[3], 255);
         return {d[0], d[1], d[2]};
     }
@@ -183,8 +184,8 @@ TEST_F(Thumbnail, DamagedBoardTextsStayInBounds) {
 TEST_F(Thumbnail, DrawRectClipsToTheBuffer) {
     std::vector<uint32_t> buffer(4 * 3, PuzzlePreview::to_color(0, 0, 0, 255));
     const uint32_t white = PuzzlePreview::to_color(255, 255, 255, 255);
-    PuzzlePreview::draw_rect(buffer.data(), 4, 3, -2, -2, 3, 3, white);  // only (0,0)
-    PuzzlePreview::draw_rect(buffer.data(), 4, 3, 3, 2, 10, 10, white);  // only (3,2)
+    PuzzlePreview::draw_rect(buffer.data(), 4, 3, -2, -2, 3, 3, white);            // only (0,0)
+    PuzzlePreview::draw_rect(buffer.data(), 4, 3, 3, 2, 10, 10, white);            // only (3,2)
     PuzzlePreview::draw_border(buffer.data(), 4, 3, 0, 0.5f, true, false, white);  // at -1: nothing
     std::vector<uint32_t> want(4 * 3, PuzzlePreview::to_color(0, 0, 0, 255));
     want[0] = want[11] = white;

@@ -34,13 +34,15 @@ TEST_F(Scale9Render, ThreeSizesPlainMirroredAndGrey) {
     engine::Scene* scene = makeView(360, 300);
     ASSERT_NE(scene, nullptr);
     engine::Texture2D* texture = pictures_test::makeTexture(48, 48, framePixel);
-    engine::SpriteFrame* frame = engine::SpriteFrame::createWithTexture(texture, Rect(0, 0, 48, 48));
+    engine::SpriteFrame* frame =
+        engine::SpriteFrame::createWithTexture(texture, Rect(0, 0, 48, 48));
     const Size sizes[] = {Size(48, 48), Size(96, 64), Size(180, 80)};
     const float lefts[] = {8, 66, 172};
     const float rows[] = {250, 155, 55};
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
-            kelo::Scale9Sprite* s = kelo::Scale9Sprite::createWithSpriteFrame(frame, Rect(12, 12, 24, 24), row == 1);
+            kelo::Scale9Sprite* s =
+                kelo::Scale9Sprite::createWithSpriteFrame(frame, Rect(12, 12, 24, 24), row == 1);
             ASSERT_NE(s, nullptr);
             if (row == 2) s->setState(kelo::Scale9Sprite::State::GRAY);
             s->setAnchorPoint(Vec2(0, 0.5f));

@@ -43,10 +43,12 @@ protected:
         texture = pictures_test::makeTexture(64, 64);
     }
     engine::SpriteFrame* frame(const FrameCase& c) {
-        return engine::SpriteFrame::createWithTexture(texture, c.rect, c.rotated, c.offset, c.original);
+        return engine::SpriteFrame::createWithTexture(texture, c.rect, c.rotated, c.offset,
+                                                      c.original);
     }
     // Anchored at the origin, so node space is world space.
-    Scale9Sprite* nineSlice(engine::SpriteFrame* f, const Rect& caps = Rect::ZERO, bool mirrored = false) {
+    Scale9Sprite* nineSlice(engine::SpriteFrame* f, const Rect& caps = Rect::ZERO,
+                            bool mirrored = false) {
         Scale9Sprite* s = Scale9Sprite::createWithSpriteFrame(f, caps, mirrored);
         if (s) s->setAnchorPoint(Vec2::ZERO);
         return s;
@@ -81,7 +83,8 @@ TEST_F(Scale9, AtItsOwnSizeItDrawsLikeThePlainSprite) {
     const Rect caps[] = {Rect::ZERO, Rect(7, 5, 12, 9)};
     for (const auto& c : kFrames) {
         for (const Rect& cap : caps) {
-            SCOPED_TRACE(std::string(c.name) + (cap.equals(Rect::ZERO) ? ", thirds" : ", uneven caps"));
+            SCOPED_TRACE(std::string(c.name) +
+                         (cap.equals(Rect::ZERO) ? ", thirds" : ", uneven caps"));
             engine::SpriteFrame* f = frame(c);
             engine::Sprite* plain = engine::Sprite::createWithSpriteFrame(f);
             plain->setAnchorPoint(Vec2::ZERO);
@@ -114,20 +117,23 @@ TEST_F(Scale9, StretchingKeepsTheCornersAndFillsTheSize) {
         auto got = drawn(s);
         EXPECT_TRUE(pictures_test::boundsOf(got).equals(Rect(Vec2::ZERO, big)));
         const float L = caps.origin.x, T = caps.origin.y;
-        const float R = c.original.width - L - caps.size.width, B = c.original.height - T - caps.size.height;
+        const float R = c.original.width - L - caps.size.width,
+                    B = c.original.height - T - caps.size.height;
         const float dx = big.width - c.original.width, dy = big.height - c.original.height;
         for (float y = 0.5f; y < B; y += 1.0f) {
-            for (float x = 0.5f; x < L; x += 1.0f) expectSameTexel(got, Vec2(x, y), expected, Vec2(x, y));
+            for (float x = 0.5f; x < L; x += 1.0f)
+                expectSameTexel(got, Vec2(x, y), expected, Vec2(x, y));
             for (float x = c.original.width - R + 0.5f; x < c.original.width; x += 1.0f) {
                 expectSameTexel(got, Vec2(x + dx, y), expected, Vec2(x, y));
             }
         }
         for (float y = c.original.height - T + 0.5f; y < c.original.height; y += 1.0f) {
-            for (float x = 0.5f; x < L; x += 1.0f) expectSameTexel(got, Vec2(x, y + dy), expected, Vec2(x, y));
+            for (float x = 0.5f; x < L; x += 1.0f)
+                expectSameTexel(got, Vec2(x, y + dy), expected, Vec2(x, y));
         }
         // The middle stretches: the centre of the node shows the centre of the middle part.
-        expectSameTexel(got, Vec2(L + (big.width - L - R) / 2, B + (big.height - B - T) / 2), expected,
-                        Vec2(L + caps.size.width / 2, B + caps.size.height / 2));
+        expectSameTexel(got, Vec2(L + (big.width - L - R) / 2, B + (big.height - B - T) / 2),
+                        expected, Vec2(L + caps.size.width / 2, B + caps.size.height / 2));
     }
 }
 
@@ -226,8 +232,9 @@ TEST_F(Scale9, MirroredEdgesAndCentreAreMirroredSprites) {
     const Mirrored_sprite::Position expected[] = {
         Mirrored_sprite::HORIZONTAL, Mirrored_sprite::VERTICAL, Mirrored_sprite::CENTER,
         Mirrored_sprite::VERTICAL, Mirrored_sprite::HORIZONTAL};
-    const Scale9Sprite::Slice slices[] = {Scale9Sprite::TOP, Scale9Sprite::LEFT, Scale9Sprite::CENTER,
-                                          Scale9Sprite::RIGHT, Scale9Sprite::BOTTOM};
+    const Scale9Sprite::Slice slices[] = {Scale9Sprite::TOP, Scale9Sprite::LEFT,
+                                          Scale9Sprite::CENTER, Scale9Sprite::RIGHT,
+                                          Scale9Sprite::BOTTOM};
     for (int i = 0; i < 5; ++i) {
         auto* m = dynamic_cast<Mirrored_sprite*>(s->getSlice(slices[i]));
         ASSERT_NE(m, nullptr) << i;
@@ -257,18 +264,21 @@ TEST_F(Scale9, MirroredCopiesFillTheirLengthAndNeverReadOutsideThePiece) {
         float pieces;
         int copies;
         float copy_pieces;
-    } cases[] = {{0.5f, 2, 0.25f}, {1.5f, 2, 0.75f}, {2.0f, 4, 0.5f}, {3.0f, 4, 0.75f}, {6.0f, 4, 1.5f}};
+    } cases[] = {
+        {0.5f, 2, 0.25f}, {1.5f, 2, 0.75f}, {2.0f, 4, 0.5f}, {3.0f, 4, 0.75f}, {6.0f, 4, 1.5f}};
     struct Piece {
         const char* name;
         Rect rect;
         bool rotated;
     } pieces[] = {{"plain", Rect(4, 6, 10, 8), false}, {"rotated", Rect(20, 2, 10, 8), true}};
     for (const auto& piece : pieces) {
-        for (auto position : {Mirrored_sprite::HORIZONTAL, Mirrored_sprite::VERTICAL, Mirrored_sprite::CENTER}) {
+        for (auto position :
+             {Mirrored_sprite::HORIZONTAL, Mirrored_sprite::VERTICAL, Mirrored_sprite::CENTER}) {
             for (const auto& c : cases) {
-                SCOPED_TRACE(std::string(piece.name) + " position " + std::to_string(position) + " at " +
-                             std::to_string(c.pieces) + " pieces");
-                Mirrored_sprite* m = Mirrored_sprite::create(position, texture, piece.rect, piece.rotated);
+                SCOPED_TRACE(std::string(piece.name) + " position " + std::to_string(position) +
+                             " at " + std::to_string(c.pieces) + " pieces");
+                Mirrored_sprite* m =
+                    Mirrored_sprite::create(position, texture, piece.rect, piece.rotated);
                 ASSERT_NE(m, nullptr);
                 const bool along_x = position != Mirrored_sprite::VERTICAL;
                 if (position == Mirrored_sprite::CENTER) {
@@ -280,19 +290,22 @@ TEST_F(Scale9, MirroredCopiesFillTheirLengthAndNeverReadOutsideThePiece) {
                 }
                 const float pw = piece.rect.size.width, ph = piece.rect.size.height;
                 const float length = c.pieces * (along_x ? pw : ph);
-                EXPECT_FLOAT_EQ(along_x ? m->getContentSize().width : m->getContentSize().height, length);
+                EXPECT_FLOAT_EQ(along_x ? m->getContentSize().width : m->getContentSize().height,
+                                length);
                 int visible = 0;
                 for (engine::Sprite* copy : m->getCopies()) {
                     if (!copy->isVisible()) continue;
                     ++visible;
-                    const float extent = along_x ? copy->getContentSize().width * copy->getScaleX()
-                                                 : copy->getContentSize().height * copy->getScaleY();
+                    const float extent = along_x
+                                             ? copy->getContentSize().width * copy->getScaleX()
+                                             : copy->getContentSize().height * copy->getScaleY();
                     EXPECT_FLOAT_EQ(extent, c.copy_pieces * (along_x ? pw : ph));
                 }
                 EXPECT_EQ(visible, position == Mirrored_sprite::CENTER ? 2 * c.copies : c.copies);
 
                 // The stored piece: a rotated piece covers height x width pixels of the image.
-                const Rect stored(piece.rect.origin, piece.rotated ? Size(ph, pw) : piece.rect.size);
+                const Rect stored(piece.rect.origin,
+                                  piece.rotated ? Size(ph, pw) : piece.rect.size);
                 auto quads = drawn(m);
                 for (const auto& q : quads) {
                     for (const auto& t : q.tex_coords) {
@@ -319,19 +332,22 @@ TEST_F(Scale9, MirroredCopiesFillTheirLengthAndNeverReadOutsideThePiece) {
 }
 
 TEST_F(Scale9, MirroredSpriteAtItsOwnSizeShowsThePieceOnce) {
-    Mirrored_sprite* m = Mirrored_sprite::create(Mirrored_sprite::VERTICAL, texture, Rect(4, 6, 10, 8), false);
+    Mirrored_sprite* m =
+        Mirrored_sprite::create(Mirrored_sprite::VERTICAL, texture, Rect(4, 6, 10, 8), false);
     engine::Sprite* plain = engine::Sprite::createWithTexture(texture, Rect(4, 6, 10, 8));
     plain->setAnchorPoint(Vec2::ZERO);
     auto got = drawn(m);
     auto expected = drawn(plain);
     ASSERT_EQ(got.size(), 1u);
-    for (float y = 0.5f; y < 8; y += 1) expectSameTexel(got, Vec2(5.5f, y), expected, Vec2(5.5f, y));
+    for (float y = 0.5f; y < 8; y += 1)
+        expectSameTexel(got, Vec2(5.5f, y), expected, Vec2(5.5f, y));
 }
 
 TEST_F(Scale9, FailuresReturnNullAndTheNamedFormLogs) {
     EXPECT_EQ(Scale9Sprite::createWithSpriteFrame(nullptr), nullptr);
     EXPECT_EQ(Scale9Sprite::create("no_such_picture.png"), nullptr);
-    EXPECT_EQ(Mirrored_sprite::create(Mirrored_sprite::CENTER, texture, Rect(0, 0, 0, 5), false), nullptr);
+    EXPECT_EQ(Mirrored_sprite::create(Mirrored_sprite::CENTER, texture, Rect(0, 0, 0, 5), false),
+              nullptr);
 
     testing::internal::CaptureStderr();
     EXPECT_EQ(Scale9Sprite::createWithSpriteFrameName("no_such_frame", Rect::ZERO), nullptr);
@@ -339,7 +355,8 @@ TEST_F(Scale9, FailuresReturnNullAndTheNamedFormLogs) {
 
     testing::internal::CaptureStderr();
     EXPECT_EQ(Scale9Sprite::createWithSpriteFrameName("no_such_frame"), nullptr);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Could not allocate Scale9Sprite()"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Could not allocate Scale9Sprite()"),
+              std::string::npos);
 
     engine::SpriteFrameCache::getInstance()->addSpriteFrame(frame(kFrames[0]), "known");
     EXPECT_NE(Scale9Sprite::createWithSpriteFrameName("known"), nullptr);

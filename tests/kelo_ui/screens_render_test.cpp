@@ -35,7 +35,9 @@ constexpr int kWidth = 480, kHeight = 320;
 constexpr int kChannelTolerance = 12;
 constexpr double kOutlierShare = 0.003;
 
-std::string source(const std::string& relative) { return std::string(KELO_SOURCE_DIR) + "/" + relative; }
+std::string source(const std::string& relative) {
+    return std::string(KELO_SOURCE_DIR) + "/" + relative;
+}
 
 class ScreensPicture : public ::testing::Test {
 protected:
@@ -58,9 +60,11 @@ protected:
         root->setAbsolutePosition(kWidth / 2.0f, kHeight / 2.0f);
         scene->addChild(root);
         kelo::Button::set_default_text_color_function([] { return -1; });
-        kelo::Button::set_default_sprite_9_function([] { return kelo::Sprite_9(menu(), "btn", 0.49f, false, true, 1.0f); });
+        kelo::Button::set_default_sprite_9_function(
+            [] { return kelo::Sprite_9(menu(), "btn", 0.49f, false, true, 1.0f); });
         kelo::Notification::set_default_paper_function([] { return kelo::Frame(menu(), "paper"); });
-        kelo::Notification::set_default_paper_header_function([] { return kelo::Frame(menu(), "paper_header"); });
+        kelo::Notification::set_default_paper_header_function(
+            [] { return kelo::Frame(menu(), "paper_header"); });
     }
     void TearDown() override {
         t_singleton<kelo::Notification>::destroy();
@@ -111,14 +115,16 @@ protected:
         size_t outliers = 0;
         for (size_t i = 0; i < drawn.pixels.size(); i += 4) {
             int d = 0;
-            for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(drawn.pixels[i + c] - reference.pixels[i + c]));
+            for (int c = 0; c < 3; ++c)
+                d = std::max(d, std::abs(drawn.pixels[i + c] - reference.pixels[i + c]));
             if (d > kChannelTolerance) ++outliers;
         }
         const size_t pixels = drawn.pixels.size() / 4;
         if (outliers > static_cast<size_t>(pixels * kOutlierShare)) {
             const std::string out = std::string(KELO_BINARY_DIR) + "/" + name + "_drawn.png";
             engine::writePNG(out, drawn);
-            ADD_FAILURE() << outliers << " of " << pixels << " pixels differ; drawn picture in " << out;
+            ADD_FAILURE() << outliers << " of " << pixels << " pixels differ; drawn picture in "
+                          << out;
         }
     }
 
@@ -139,11 +145,15 @@ TEST_F(ScreensPictureThreaded, PageOfThumbnails) {
         std::string cells(static_cast<size_t>(w * h), '.');
         for (int k = 0; k < w * h; ++k) {
             const int x = k % w, y = k / w;
-            if ((x * x + y * 3 + i) % 5 == 0) cells[k] = '0';
-            else if ((x + y + i) % 7 == 0) cells[k] = '1';
-            else if ((x + 2 * y) % 9 == 0) cells[k] = '/';
+            if ((x * x + y * 3 + i) % 5 == 0)
+                cells[k] = '0';
+            else if ((x + y + i) % 7 == 0)
+                cells[k] = '1';
+            else if ((x + 2 * y) % 9 == 0)
+                cells[k] = '/';
         }
-        auto* image = kelo::AsyncImage::create(kelo::PuzzlePreview(cells, w, h, {i % 9, (i + 4) % 9}, 60, 0.08f));
+        auto* image = kelo::AsyncImage::create(
+            kelo::PuzzlePreview(cells, w, h, {i % 9, (i + 4) % 9}, 60, 0.08f));
         ASSERT_NE(image, nullptr);
         image->setRemoveTextureOnExit(true);
         image->setOnTextureChangedListener([&arrived](kelo::AsyncSprite* sprite) {

@@ -48,8 +48,8 @@ TEST(RubberBandTest, QuarterAtTheEdgeNothingARangeBeyond) {
     struct Case {
         float beyond, range, factor;
     } cases[] = {
-        {0, 100, 0.25f}, {30, 100, 0.1225f}, {-30, 100, 0.1225f}, {100, 100, 0.0f},
-        {250, 100, 0.0f}, {0, 0, 0.25f},     {5, 0, 0.0f},
+        {0, 100, 0.25f},  {30, 100, 0.1225f}, {-30, 100, 0.1225f}, {100, 100, 0.0f},
+        {250, 100, 0.0f}, {0, 0, 0.25f},      {5, 0, 0.0f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.beyond << " past, range " << c.range);
@@ -85,7 +85,12 @@ TEST_F(ScrollerTest, BoundaryFollowsSizesAnchorMarginsAndScale) {
     } cases[] = {
         {"tall list", {200, 900}, {0.5f, 0.5f}, {}, 1.0f, {100, -150, 100, 450}},
         {"narrow content is centred", {100, 100}, {0.5f, 0.5f}, {}, 1.0f, {100, 150, 100, 150}},
-        {"margins of a large content", {400, 900}, {0.5f, 0.5f}, {10, 20, 30, 40}, 1.0f, {210, -170, -30, 490}},
+        {"margins of a large content",
+         {400, 900},
+         {0.5f, 0.5f},
+         {10, 20, 30, 40},
+         1.0f,
+         {210, -170, -30, 490}},
         {"scaled down to fit", {400, 600}, {0.5f, 0.5f}, {}, 0.5f, {100, 150, 100, 150}},
     };
     for (const auto& c : cases) {
@@ -170,7 +175,8 @@ TEST_F(ScrollerTest, OnlyARecentFlingGlidesOn) {
         up(0, 240, 450);
         float released = container->getPositionY();
         wait(1.5f);
-        EXPECT_EQ(container->getPositionY() > released + 50.0f, c.glides) << released << " -> " << container->getPositionY();
+        EXPECT_EQ(container->getPositionY() > released + 50.0f, c.glides)
+            << released << " -> " << container->getPositionY();
         EXPECT_FALSE(s->is_inertia());
         kelo::rect b = s->get_boundary();
         EXPECT_GE(container->getPositionY(), b.top);
@@ -198,7 +204,8 @@ TEST_F(ScrollerTest, DragStartedOnAButtonScrollsAndCancelsTheButton) {
         button->setPosition(100, 800);  // world (240, 450): the finger stays over it
         button->setTouchEnabled(true);
         std::vector<kelo::Base_node::TouchEventType> events;
-        button->addTouchEventListener([&](kelo::Base_node*, kelo::Base_node::TouchEventType t) { events.push_back(t); });
+        button->addTouchEventListener(
+            [&](kelo::Base_node*, kelo::Base_node::TouchEventType t) { events.push_back(t); });
         container->addChild(button);
         float start = container->getPositionY();
 

@@ -20,7 +20,8 @@ using kelo::Text;
 namespace {
 
 const char* const kLong =
-    "A longer sentence that cannot stand on one line of two hundred points in this font at this size";
+    "A longer sentence that cannot stand on one line of two hundred points in this font at this "
+    "size";
 
 class Texts : public pictures_test::PictureTest {
 protected:
@@ -32,7 +33,8 @@ protected:
                              ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
         engine::FileUtils::getInstance()->createDirectory(folder);
         ASSERT_TRUE(engine::FileUtils::getInstance()->writeStringToFile(
-            std::string("\"Short\" = \"Play\";\n\"Long\" = \"") + kLong + "\";\n\"Sync\" = \"Synchronize\";\n",
+            std::string("\"Short\" = \"Play\";\n\"Long\" = \"") + kLong +
+                "\";\n\"Sync\" = \"Synchronize\";\n",
             folder + "Localizable.strings"));
         localization::clear();
         ASSERT_TRUE(localization::loadStrings(folder + "Localizable.strings"));
@@ -76,8 +78,10 @@ TEST_F(Texts, FontTypeFollowsTheLanguageAndSurvivesASizeChange) {
         const char* language;
         Text::FontType asked;
         Text::FontType used;
-    } cases[] = {{"en", Text::FONT_BY_LANGUAGE, Text::FONT_GAME}, {"ja", Text::FONT_BY_LANGUAGE, Text::FONT_SYSTEM},
-                 {"ja", Text::FONT_GAME, Text::FONT_GAME},         {"en", Text::FONT_SYSTEM, Text::FONT_SYSTEM}};
+    } cases[] = {{"en", Text::FONT_BY_LANGUAGE, Text::FONT_GAME},
+                 {"ja", Text::FONT_BY_LANGUAGE, Text::FONT_SYSTEM},
+                 {"ja", Text::FONT_GAME, Text::FONT_GAME},
+                 {"en", Text::FONT_SYSTEM, Text::FONT_SYSTEM}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " asked " + std::to_string(c.asked));
         localization::setCurrentSupportedByRedIduFont(c.language);
@@ -89,7 +93,8 @@ TEST_F(Texts, FontTypeFollowsTheLanguageAndSurvivesASizeChange) {
         }
         EXPECT_EQ(text->getLabel()->getFontSize(), 14.0f);
         // The language changes; a new size keeps the font chosen at creation.
-        localization::setCurrentSupportedByRedIduFont(std::string(c.language) == "en" ? "ja" : "en");
+        localization::setCurrentSupportedByRedIduFont(std::string(c.language) == "en" ? "ja"
+                                                                                      : "en");
         text->setSize(18);
         EXPECT_EQ(text->getFontType(), c.used);
         EXPECT_EQ(text->getLabel()->isUsingTTF(), c.used == Text::FONT_GAME);
@@ -171,11 +176,13 @@ TEST_F(Texts, LabelsLocalizeEveryString) {
     label->setRawString("Sync");
     EXPECT_EQ(label->getString(), "Sync");
 
-    kelo::Label* nominal = kelo::Label::create("Long", kelo::Label::Size(12), 150, kelo::Label::FONT_GAME);
+    kelo::Label* nominal =
+        kelo::Label::create("Long", kelo::Label::Size(12), 150, kelo::Label::FONT_GAME);
     EXPECT_EQ(nominal->getFontSize(), 12.0f);
     EXPECT_GT(nominal->getStringNumLines(), 1);
     localization::setCurrentSupportedByRedIduFont("ar");
-    kelo::Label* system = kelo::Label::create("Short", kelo::Label::Size(12), kelo::Label::FONT_BY_LANGUAGE);
+    kelo::Label* system =
+        kelo::Label::create("Short", kelo::Label::Size(12), kelo::Label::FONT_BY_LANGUAGE);
     EXPECT_FALSE(system->isUsingTTF());
     EXPECT_EQ(system->getSystemFontName(), "Helvetica");
 }
@@ -197,7 +204,8 @@ protected:
     }
     std::vector<Vec2> positions(const kelo::Label_batch& batch) {
         std::vector<Vec2> out;
-        for (engine::Sprite* s : batch.get_sprites()) out.push_back(s ? s->getPosition() : Vec2(-1, -1));
+        for (engine::Sprite* s : batch.get_sprites())
+            out.push_back(s ? s->getPosition() : Vec2(-1, -1));
         return out;
     }
     kelo::Label_batch::GlyphMap glyphs;
@@ -219,7 +227,12 @@ TEST_F(Batches, GlyphsAndSpacesAdvanceByTheTallestGlyph) {
         // The 2 stands (width of the 1 + 0.4 x its height) x scale right of the 1.
         {"1 2", 1, Vec2(0, 0), Vec2(0, 0), Size(30, 20), {Vec2(0, 0), none, Vec2(18, 0)}},
         {"1 2", 2, Vec2(0, 0), Vec2(5, 7), Size(30, 20), {Vec2(5, 7), none, Vec2(41, 7)}},
-        {"1 2", 1, Vec2(0.5f, 0.5f), Vec2(0, 0), Size(30, 20), {Vec2(-15, -10), none, Vec2(3, -10)}},
+        {"1 2",
+         1,
+         Vec2(0.5f, 0.5f),
+         Vec2(0, 0),
+         Size(30, 20),
+         {Vec2(-15, -10), none, Vec2(3, -10)}},
         // A leading space advances nothing; a glyph without a frame is left out.
         {" 3", 1, Vec2(0, 0), Vec2(0, 0), Size(8, 16), {none, Vec2(0, 0)}},
         {"3x1", 1, Vec2(0, 0), Vec2(0, 0), Size(19.6f, 20), {Vec2(0, 0), Vec2(9.6f, 0)}},
@@ -232,11 +245,13 @@ TEST_F(Batches, GlyphsAndSpacesAdvanceByTheTallestGlyph) {
         batch->set_position(c.at);
         batch->set_string(c.text);
         EXPECT_EQ(batch->get_string(), c.text);
-        EXPECT_TRUE(batch->get_size().equals(c.size)) << batch->get_size().width << " x " << batch->get_size().height;
+        EXPECT_TRUE(batch->get_size().equals(c.size))
+            << batch->get_size().width << " x " << batch->get_size().height;
         auto got = positions(*batch);
         ASSERT_EQ(got.size(), c.positions.size());
         for (size_t i = 0; i < got.size(); ++i) {
-            EXPECT_TRUE(got[i].fuzzyEquals(c.positions[i], 1e-4f)) << i << ": " << got[i].x << ", " << got[i].y;
+            EXPECT_TRUE(got[i].fuzzyEquals(c.positions[i], 1e-4f))
+                << i << ": " << got[i].x << ", " << got[i].y;
         }
         batch->set_string("");
         EXPECT_EQ(parent->getChildrenCount(), 0u);

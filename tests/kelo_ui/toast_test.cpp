@@ -20,13 +20,15 @@ class Messages : public pictures_test::PictureTest {
 protected:
     void SetUp() override {
         PictureTest::SetUp();
-        engine::FileUtils::getInstance()->addSearchPath(std::string(KELO_SOURCE_DIR) + "/assets/imgs/width_480", true);
+        engine::FileUtils::getInstance()->addSearchPath(
+            std::string(KELO_SOURCE_DIR) + "/assets/imgs/width_480", true);
         screen::set(480, 320);
         screen::setPaper(300);
         Toast::set_default_sprite_9_function(
             [] { return kelo::Sprite_9(menu(), "bg_tutorial_message", 0.45f, false, true, 1.0f); });
         Notification::set_default_paper_function([] { return kelo::Frame(menu(), "paper"); });
-        Notification::set_default_paper_header_function([] { return kelo::Frame(menu(), "paper_header"); });
+        Notification::set_default_paper_header_function(
+            [] { return kelo::Frame(menu(), "paper_header"); });
         root = kelo::Node::create();
         root->setAbsoluteSize(480, 320);
         root->setAbsolutePosition(240, 160);
@@ -88,7 +90,7 @@ TEST_F(Messages, ToastShowsForTwoSecondsAfterTheLastText) {
     run(0.05f);
     EXPECT_EQ(t->get_text()->getString(), "Again");
     EXPECT_EQ(t->getOpacity(), 200);  // no second fade
-    run(1.0f);  // 2.05 s after the first, 1.05 s after the second
+    run(1.0f);                        // 2.05 s after the first, 1.05 s after the second
     EXPECT_TRUE(t->isVisible());
     EXPECT_EQ(t->getOpacity(), 200);
     run(1.25f);  // 2.3 s after the second
@@ -146,15 +148,17 @@ TEST_F(Messages, BannerContentReplacedTwiceInARow) {
     n->set_string("Third", Notification::SIZE_DEFAULT);
     run(0.05f);
     int named = 0;
-    for (engine::Node* child : n->getChildren()) named += child->getName() == Notification::CONTENT_NODE_NAME;
+    for (engine::Node* child : n->getChildren())
+        named += child->getName() == Notification::CONTENT_NODE_NAME;
     EXPECT_EQ(named, 1);
     EXPECT_EQ(first->getParent(), nullptr);
     auto* text = dynamic_cast<kelo::Text*>(n->get_content());
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->getString(), "Third");
     // Height: the content's, plus twice the border.
-    EXPECT_EQ(n->getContentSize().height, std::trunc(text->getContentSize().height * text->getScale()) +
-                                              2 * screen::getBorder());
+    EXPECT_EQ(
+        n->getContentSize().height,
+        std::trunc(text->getContentSize().height * text->getScale()) + 2 * screen::getBorder());
 }
 
 TEST_F(Messages, BannerPaperFollowsAWideParent) {

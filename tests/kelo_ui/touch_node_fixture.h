@@ -51,11 +51,13 @@ protected:
             view_->attach();
         }
         director = engine::Director::getInstance();
-        if (!with_view()) director->setViewMetrics(engine::ViewMetrics::forSize(engine::Size(W, H)));
+        if (!with_view())
+            director->setViewMetrics(engine::ViewMetrics::forSize(engine::Size(W, H)));
         scene = engine::Scene::create();
         director->runWithScene(scene);
         dispatcher = director->getEventDispatcher();
-        t_singleton<kelo::FpsManager>::i()->set_slow_loop([this](bool slow) { slow_calls.push_back(slow); });
+        t_singleton<kelo::FpsManager>::i()->set_slow_loop(
+            [this](bool slow) { slow_calls.push_back(slow); });
     }
 
     void TearDown() override {
@@ -76,16 +78,26 @@ protected:
 
     virtual bool with_view() const { return false; }
 
-    void set_rate(int rate) { t_singleton<kelo::common_preferences>::i()->set_touch_response_rate(rate); }
+    void set_rate(int rate) {
+        t_singleton<kelo::common_preferences>::i()->set_touch_response_rate(rate);
+    }
     void frames(int n, float dt = DT) { director->stepFrames(n, dt); }
     void wait(float seconds, float dt = DT) { frames(static_cast<int>(seconds / dt + 0.5f), dt); }
 
     // Fingers in world points (y up); the dispatcher takes view pixels (y down).
     static engine::TouchPoint at(int id, float x, float y) { return {id, {x, H - y}}; }
-    void down(int id, float x, float y) { dispatcher->handleTouchesBegin({at(id, x, y)}, director->getTotalTime()); }
-    void move(int id, float x, float y) { dispatcher->handleTouchesMove({at(id, x, y)}, director->getTotalTime()); }
-    void up(int id, float x, float y) { dispatcher->handleTouchesEnd({at(id, x, y)}, director->getTotalTime()); }
-    void cancel(int id, float x, float y) { dispatcher->handleTouchesCancel({at(id, x, y)}, director->getTotalTime()); }
+    void down(int id, float x, float y) {
+        dispatcher->handleTouchesBegin({at(id, x, y)}, director->getTotalTime());
+    }
+    void move(int id, float x, float y) {
+        dispatcher->handleTouchesMove({at(id, x, y)}, director->getTotalTime());
+    }
+    void up(int id, float x, float y) {
+        dispatcher->handleTouchesEnd({at(id, x, y)}, director->getTotalTime());
+    }
+    void cancel(int id, float x, float y) {
+        dispatcher->handleTouchesCancel({at(id, x, y)}, director->getTotalTime());
+    }
 
     // Replays a script through the window (with_view() only).
     void replay(const std::string& text) {

@@ -23,7 +23,8 @@ protected:
         node->setPosition(100, 100);
         node->setOnTouchDownFunction([this, name](TouchNode*) { log.push_back(name + " down"); });
         node->setOnTouchUpFunction([this, name](TouchNode*) { log.push_back(name + " up"); });
-        node->setOnTouchCancelFunction([this, name](TouchNode*) { log.push_back(name + " cancel"); });
+        node->setOnTouchCancelFunction(
+            [this, name](TouchNode*) { log.push_back(name + " cancel"); });
         scene->addChild(node);
         return node;
     }
@@ -77,7 +78,8 @@ TEST_F(TouchNodeTest, ReleaseOverTheNodeIsUpElsewhereCancel) {
     cancel(0, 0, 0);  // nothing down: nothing happens
     down(0, 150, 150);
     cancel(0, 150, 150);
-    EXPECT_EQ(log, (std::vector<std::string>{"n down", "n up", "n down", "n cancel", "n down", "n cancel"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"n down", "n up", "n down", "n cancel", "n down",
+                                             "n cancel"}));
     EXPECT_FALSE(node->isSelected());
 }
 
@@ -171,10 +173,18 @@ TEST_F(TouchNodeTest, StoppingThePressAnimationLeavesTheNodeMovable) {
 class Fingers : public TouchableNode {
 public:
     static Fingers* create() { return engine::create<Fingers>(); }
-    void on_touches_began(const Touches& t, engine::Event*) override { log.push_back("began " + ids(t)); }
-    void on_touches_moved(const Touches& t, engine::Event*) override { log.push_back("moved " + ids(t)); }
-    void on_touches_ended(const Touches& t, engine::Event*) override { log.push_back("ended " + ids(t)); }
-    void on_touches_cancelled(const Touches& t, engine::Event*) override { log.push_back("cancelled " + ids(t)); }
+    void on_touches_began(const Touches& t, engine::Event*) override {
+        log.push_back("began " + ids(t));
+    }
+    void on_touches_moved(const Touches& t, engine::Event*) override {
+        log.push_back("moved " + ids(t));
+    }
+    void on_touches_ended(const Touches& t, engine::Event*) override {
+        log.push_back("ended " + ids(t));
+    }
+    void on_touches_cancelled(const Touches& t, engine::Event*) override {
+        log.push_back("cancelled " + ids(t));
+    }
     static std::string ids(const Touches& t) {
         std::string s = "[";
         for (auto* touch : t) s += std::to_string(touch->getId());
@@ -197,8 +207,8 @@ TEST_F(TouchNodeTest, TouchableNodeHandsOnTheFingersStillDown) {
     node->perform_move();
     up(10, 12, 12);
     cancel(11, 22, 22);
-    EXPECT_EQ(node->log, (std::vector<std::string>{"began [0]", "began [01]", "moved [01]", "moved [01]",
-                                                   "ended [1]", "cancelled []"}));
+    EXPECT_EQ(node->log, (std::vector<std::string>{"began [0]", "began [01]", "moved [01]",
+                                                   "moved [01]", "ended [1]", "cancelled []"}));
 
     down(10, 10, 10);
     node->removeFromParent();  // leaving forgets the finger and stops listening
@@ -210,7 +220,8 @@ TEST_F(TouchNodeTest, DirectTouchesOnlyWithTheHighestRateOnAndroid) {
         int rate;
         bool android;
         bool direct;
-    } cases[] = {{1, true, false}, {2, true, false}, {3, true, true}, {4, true, true}, {3, false, false}};
+    } cases[] = {
+        {1, true, false}, {2, true, false}, {3, true, true}, {4, true, true}, {3, false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "rate " << c.rate << (c.android ? " android" : " ios"));
         set_rate(c.rate);

@@ -103,7 +103,13 @@ TEST_F(ZoomTest, BoundariesWithInsets) {
     } cases[] = {
         {"larger than the view", {1000, 1000}, {}, 500, -20, 500, 300},
         {"with insets", {1000, 1000}, {40, 0, 20, 60}, 540, -40, 500, 240},
-        {"narrow: centred by half the inset difference", {200, 1000}, {40, 0, 0, 0}, 260, 260, 500, 300},
+        {"narrow: centred by half the inset difference",
+         {200, 1000},
+         {40, 0, 0, 0},
+         260,
+         260,
+         500,
+         300},
         {"short and narrow", {200, 300}, {0, 10, 0, 50}, 240, 240, 380, 380},
     };
     for (const auto& c : cases) {
@@ -279,12 +285,13 @@ TEST_F(ZoomTest, AutomaticZoomKeepsTheCentreAndAutomaticMoveReportsEachFrame) {
 
     std::vector<engine::Vec2> reported;
     const engine::Vec2 start = pos();
-    zoom->move_by(engine::Vec2(-100, 50), 0.5f, [&](const engine::Vec2& p, const engine::Vec2& previous) {
-        if (!reported.empty()) {
-            EXPECT_EQ(previous, reported.back());
-        }
-        reported.push_back(p);
-    });
+    zoom->move_by(engine::Vec2(-100, 50), 0.5f,
+                  [&](const engine::Vec2& p, const engine::Vec2& previous) {
+                      if (!reported.empty()) {
+                          EXPECT_EQ(previous, reported.back());
+                      }
+                      reported.push_back(p);
+                  });
     EXPECT_EQ(zoom->get_state(), ZoomLayout::AUTO_MOVE);
     wait(0.6f);
     EXPECT_EQ(zoom->get_state(), ZoomLayout::IDLE);
@@ -337,7 +344,8 @@ TEST_F(ScriptedZoomTest, PinchKeepsThePointUnderTheFingersOnBothPaths) {
         const engine::Vec2 under = zoom->convert_to_node(fingers);
         const float s = scale();
         const engine::Vec2 p = pos();
-        replay("pinch 300 500 " + std::to_string(c.from) + " " + std::to_string(c.to) + " 0.3\nwait 1.5\n");
+        replay("pinch 300 500 " + std::to_string(c.from) + " " + std::to_string(c.to) +
+               " 0.3\nwait 1.5\n");
         EXPECT_EQ(zoom->get_state(), ZoomLayout::IDLE);
         ASSERT_TRUE(std::isfinite(scale()) && pos().isFinite());
         if (c.zooms) {
@@ -359,7 +367,9 @@ TEST_F(ScriptedZoomTest, PinchKeepsThePointUnderTheFingersOnBothPaths) {
 // again it lies inside its limits.
 TEST_F(ZoomTest, RandomGesturesStayFiniteAndEndInsideTheBounds) {
     std::mt19937 rng(20240611);
-    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    auto uniform = [&](float lo, float hi) {
+        return std::uniform_real_distribution<float>(lo, hi)(rng);
+    };
     auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
     int bad_frames = 0;
     int hook = director->addFrameHook(0, [&](float) {
@@ -371,7 +381,9 @@ TEST_F(ZoomTest, RandomGesturesStayFiniteAndEndInsideTheBounds) {
         make(engine::Size(uniform(100, 3000), uniform(100, 3000)), round % 2 == 0 ? 1 : 3);
         if (pick(2) == 0) zoom->set_min_scale(uniform(0.1f, 1.2f));
         zoom->set_move_2_enabled(pick(2) == 0);
-        if (pick(3) == 0) zoom->set_boundaries_offset(engine::Rect(uniform(-80, 80), uniform(-80, 80), uniform(0, 80), uniform(0, 80)));
+        if (pick(3) == 0)
+            zoom->set_boundaries_offset(
+                engine::Rect(uniform(-80, 80), uniform(-80, 80), uniform(0, 80), uniform(0, 80)));
         for (int g = 0; g < 5; ++g) {
             const int steps = 1 + pick(30);
             const engine::Vec2 a(uniform(0, W), uniform(0, H));
@@ -399,7 +411,8 @@ TEST_F(ZoomTest, RandomGesturesStayFiniteAndEndInsideTheBounds) {
                 }
                 case 3: {  // pinch or two-finger pan, fingers moving in separate events
                     const engine::Vec2 c(uniform(0, W), uniform(0, H));
-                    const float d1 = pick(5) == 0 ? 0.0f : uniform(0, 400), d2 = pick(5) == 0 ? 0.0f : uniform(0, 400);
+                    const float d1 = pick(5) == 0 ? 0.0f : uniform(0, 400),
+                                d2 = pick(5) == 0 ? 0.0f : uniform(0, 400);
                     const engine::Vec2 shift(uniform(-200, 200), uniform(-200, 200));
                     down(0, c.x - d1 / 2, c.y);
                     down(1, c.x + d1 / 2, c.y);

@@ -23,13 +23,20 @@ constexpr size_t kMaxBody = 64 * 1024 * 1024;
 
 const char* reason(int status) {
     switch (status) {
-        case 200: return "OK";
-        case 204: return "No Content";
-        case 400: return "Bad Request";
-        case 404: return "Not Found";
-        case 500: return "Internal Server Error";
-        case 503: return "Service Unavailable";
-        default: return "Status";
+        case 200:
+            return "OK";
+        case 204:
+            return "No Content";
+        case 400:
+            return "Bad Request";
+        case 404:
+            return "Not Found";
+        case 500:
+            return "Internal Server Error";
+        case 503:
+            return "Service Unavailable";
+        default:
+            return "Status";
     }
 }
 
@@ -240,8 +247,8 @@ void HttpTestServer::serve(int fd) {
     if (!reply.no_length) out += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
     for (const auto& h : reply.headers) out += h.first + ": " + h.second + "\r\n";
     out += "\r\n";
-    size_t body_bytes = reply.cut_after > 0 ? std::min(reply.cut_after, reply.body.size())
-                                            : reply.body.size();
+    size_t body_bytes =
+        reply.cut_after > 0 ? std::min(reply.cut_after, reply.body.size()) : reply.body.size();
     if (!send_all(fd, out.data(), out.size())) return;
     send_all(fd, reply.body.data(), body_bytes);
     ::shutdown(fd, SHUT_WR);

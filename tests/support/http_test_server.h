@@ -42,7 +42,7 @@ struct HttpRecordedRequest {
     std::string method;
     std::string target;  // path and query as sent
     std::string path;
-    std::string query;   // after '?', "" without one
+    std::string query;                           // after '?', "" without one
     std::map<std::string, std::string> headers;  // names in lower case
     std::string body;
 };

@@ -91,7 +91,8 @@ ServiceProcess::~ServiceProcess() {
 }
 
 std::string ServiceProcess::read_line(double timeout_seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_seconds);
+    const auto end =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_seconds);
     while (true) {
         const size_t newline = _buffer.find('\n');
         if (newline != std::string::npos) {
@@ -99,8 +100,8 @@ std::string ServiceProcess::read_line(double timeout_seconds) {
             _buffer.erase(0, newline + 1);
             return line;
         }
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
         if (left.count() <= 0 || _from_child < 0) return "";
         pollfd p{_from_child, POLLIN, 0};
         if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;

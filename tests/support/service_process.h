@@ -2,8 +2,8 @@
 // "listening <port>" once ready, then answers one line on stdout for each command line on stdin.
 #pragma once
 
-#include <string>
 #include <sys/types.h>
+#include <string>
 #include <vector>
 
 namespace test_support {

@@ -8,11 +8,14 @@
 // pixels (extend) or continue it from the opposite side (wrap, for tiling textures; wrapx
 // wraps left and right only and extends top and bottom, for strips laid end to end).
 // Output is deterministic: no time or text chunks, fixed compression settings.
-#include <png.h>
-#include <jpeglib.h>
-
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+
+// jpeglib.h needs size_t and FILE declared first.
+#include <jpeglib.h>
+#include <png.h>
+
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -109,7 +112,8 @@ void write_jpg(Image& img, const std::string& path, int quality) {
             // JPEG has no alpha: flatten onto white (atlas gaps and padding only).
             const int a = src[x * 4 + 3];
             for (int c = 0; c < 3; ++c)
-                row[x * 3 + c] = static_cast<uint8_t>((src[x * 4 + c] * a + 255 * (255 - a) + 127) / 255);
+                row[x * 3 + c] =
+                    static_cast<uint8_t>((src[x * 4 + c] * a + 255 * (255 - a) + 127) / 255);
         }
         JSAMPROW r = row.data();
         jpeg_write_scanlines(&cinfo, &r, 1);
@@ -118,11 +122,16 @@ void write_jpg(Image& img, const std::string& path, int quality) {
     jpeg_destroy_compress(&cinfo);
 }
 
-int wrap_index(int v, int n) { return ((v % n) + n) % n; }
-int clamp_index(int v, int n) { return v < 0 ? 0 : (v >= n ? n - 1 : v); }
+int wrap_index(int v, int n) {
+    return ((v % n) + n) % n;
+}
+int clamp_index(int v, int n) {
+    return v < 0 ? 0 : (v >= n ? n - 1 : v);
+}
 
 void place(Image& dst, Image& src, int x0, int y0, int pad, const std::string& mode) {
-    if (x0 - pad < 0 || y0 - pad < 0 || x0 + src.width + pad > dst.width || y0 + src.height + pad > dst.height)
+    if (x0 - pad < 0 || y0 - pad < 0 || x0 + src.width + pad > dst.width ||
+        y0 + src.height + pad > dst.height)
         throw std::runtime_error("frame outside the image");
     if (mode != "none" && mode != "extend" && mode != "wrap" && mode != "wrapx")
         throw std::runtime_error("unknown pad mode " + mode);
@@ -159,7 +168,8 @@ void run(std::istream& in) {
         std::string kind;
         if (!(ls >> kind) || kind[0] == '#') continue;
         if (kind == "image") {
-            if (!(ls >> out_path >> out.width >> out.height >> format) || out.width <= 0 || out.height <= 0)
+            if (!(ls >> out_path >> out.width >> out.height >> format) || out.width <= 0 ||
+                out.height <= 0)
                 throw std::runtime_error("line " + std::to_string(line_no) + ": bad image record");
             ls >> quality;
             out.rgba.assign(static_cast<size_t>(out.width) * out.height * 4, 0);
@@ -171,7 +181,8 @@ void run(std::istream& in) {
             Image src = read_png(path);
             place(out, src, x, y, pad, mode);
         } else {
-            throw std::runtime_error("line " + std::to_string(line_no) + ": unknown record " + kind);
+            throw std::runtime_error("line " + std::to_string(line_no) + ": unknown record " +
+                                     kind);
         }
     }
     if (out.rgba.empty()) throw std::runtime_error("no image record");

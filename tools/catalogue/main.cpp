@@ -70,10 +70,14 @@ struct Proof {
 
 const char* count_text(Solution_count c) {
     switch (c) {
-        case Solution_count::none: return "no-solution";
-        case Solution_count::unique: return "unique";
-        case Solution_count::multiple: return "multiple";
-        default: return "over-budget";
+        case Solution_count::none:
+            return "no-solution";
+        case Solution_count::unique:
+            return "unique";
+        case Solution_count::multiple:
+            return "multiple";
+        default:
+            return "over-budget";
     }
 }
 
@@ -102,14 +106,16 @@ Proof prove(const Puzzle_source& p, bool colour, const Options& o) {
     bool done = false;
     std::thread watchdog([&] {
         std::unique_lock<std::mutex> lock(m);
-        if (!cv.wait_for(lock, std::chrono::duration<double>(o.seconds), [&] { return done; })) cancelled = true;
+        if (!cv.wait_for(lock, std::chrono::duration<double>(o.seconds), [&] { return done; }))
+            cancelled = true;
     });
     const auto start = std::chrono::steady_clock::now();
     Puzzle_solve_limits limits;
     limits.max_steps = o.max_steps;
     limits.cancelled = &cancelled;
     Puzzle_solve_result r = solve_puzzle(data, limits);
-    proof.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    proof.ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     {
         std::lock_guard<std::mutex> lock(m);
         done = true;
@@ -128,13 +134,15 @@ Proof prove(const Puzzle_source& p, bool colour, const Options& o) {
 }
 
 // Proves every puzzle on a few threads; results in input order.
-std::vector<Proof> prove_all(const std::vector<Puzzle_source>& puzzles, bool colour, const Options& o) {
+std::vector<Proof> prove_all(const std::vector<Puzzle_source>& puzzles, bool colour,
+                             const Options& o) {
     std::vector<Proof> proofs(puzzles.size());
     std::atomic<size_t> next{0};
     std::vector<std::thread> workers;
     for (int t = 0; t < std::max(1, o.jobs); ++t)
         workers.emplace_back([&] {
-            for (size_t i = next++; i < puzzles.size(); i = next++) proofs[i] = prove(puzzles[i], colour, o);
+            for (size_t i = next++; i < puzzles.size(); i = next++)
+                proofs[i] = prove(puzzles[i], colour, o);
         });
     for (auto& w : workers) w.join();
     return proofs;
@@ -162,11 +170,13 @@ std::set<std::string> colour_names(const std::string& path) {
     return names;
 }
 
-std::string create_sql(const std::string& table, const std::vector<const kelo::db::Field*>& fields) {
+std::string create_sql(const std::string& table,
+                       const std::vector<const kelo::db::Field*>& fields) {
     std::string sql = "CREATE TABLE " + table + " (";
     for (size_t i = 0; i < fields.size(); ++i) {
         if (i) sql += ", ";
-        sql += fields[i]->name + " " + (fields[i]->type.empty() ? "integer primary key" : fields[i]->type);
+        sql += fields[i]->name + " " +
+               (fields[i]->type.empty() ? "integer primary key" : fields[i]->type);
     }
     return sql + ")";
 }
@@ -200,8 +210,10 @@ bool prepare(const std::string& folder, const Options& o, std::vector<Level_sour
         if (!by_level.count(p.level) || p.level == RANDOM_LEVEL) fault(p, "unknown level");
         for (const auto& [c, name] : p.palette) {
             // A final "." marks the colour; the name before it must be a game colour.
-            const std::string plain = !name.empty() && name.back() == '.' ? name.substr(0, name.size() - 1) : name;
-            if (!known_colours.count(plain)) fault(p, "colour '" + plain + "' is not in " + o.colors);
+            const std::string plain =
+                !name.empty() && name.back() == '.' ? name.substr(0, name.size() - 1) : name;
+            if (!known_colours.count(plain))
+                fault(p, "colour '" + plain + "' is not in " + o.colors);
         }
         if (cat.colour && p.palette.empty()) fault(p, "no colours");
     }
@@ -213,8 +225,9 @@ bool prepare(const std::string& folder, const Options& o, std::vector<Level_sour
         const auto& p = cat.puzzles[i];
         const auto& r = proofs[i];
         const int colours = cat.colour ? static_cast<int>(p.palette.size()) : 1;
-        std::printf("%5d  %3dx%-3d colours %d  %-11s line %-3s steps %9ld  %8.1f ms  %s\n", p.id, p.width(),
-                    p.height(), colours, r.error.empty() ? count_text(r.count) : "invalid",
+        std::printf("%5d  %3dx%-3d colours %d  %-11s line %-3s steps %9ld  %8.1f ms  %s\n", p.id,
+                    p.width(), p.height(), colours,
+                    r.error.empty() ? count_text(r.count) : "invalid",
                     r.line_solvable ? "yes" : "no", r.steps, r.ms, p.name.c_str());
         if (!r.error.empty()) {
             fault(p, r.error);
@@ -244,10 +257,12 @@ bool prepare(const std::string& folder, const Options& o, std::vector<Level_sour
         row.width = p.width();
         row.height = p.height();
         row.size = row.width * row.height;
-        for (const auto& line : r.clues.left) row.nums_width = std::max(row.nums_width, static_cast<int>(line.size()));
-        for (const auto& line : r.clues.top) row.nums_height = std::max(row.nums_height, static_cast<int>(line.size()));
-        row.nums = catalogue::encode_text(
-            catalogue::join_groups(r.clues.top, r.clues.left, r.clues.top_color, r.clues.left_color));
+        for (const auto& line : r.clues.left)
+            row.nums_width = std::max(row.nums_width, static_cast<int>(line.size()));
+        for (const auto& line : r.clues.top)
+            row.nums_height = std::max(row.nums_height, static_cast<int>(line.size()));
+        row.nums = catalogue::encode_text(catalogue::join_groups(
+            r.clues.top, r.clues.left, r.clues.top_color, r.clues.left_color));
         std::string solution;
         for (int v : r.positions) solution.push_back(static_cast<char>(v + 1));
         row.solution = catalogue::encode_text(solution);
@@ -277,14 +292,15 @@ bool prepare(const std::string& folder, const Options& o, std::vector<Level_sour
 bool write_tables(sqlite3* db, const std::string& suffix, const std::vector<Level_source>& levels,
                   const std::vector<Puzzle_row>& rows) {
     const std::string level_table = "levels" + suffix, puzzle_table = "puzzles" + suffix;
-    const std::vector<const kelo::db::Field*> level_fields = {&Level::ID,       &Level::LEVEL_ID, &Level::COUNT,
-                                                              &Level::WI_COUNT, &Level::PAGE,     &Level::NAME};
+    const std::vector<const kelo::db::Field*> level_fields = {
+        &Level::ID, &Level::LEVEL_ID, &Level::COUNT, &Level::WI_COUNT, &Level::PAGE, &Level::NAME};
     const std::vector<const kelo::db::Field*> puzzle_fields = {
-        &Puzzle::ID,     &Puzzle::PUZZLE_ID, &Puzzle::LEVEL,      &Puzzle::NUMBER,      &Puzzle::WI_NUMBER,
-        &Puzzle::NUMS,   &Puzzle::COLORS,    &Puzzle::WIDTH,      &Puzzle::HEIGHT,      &Puzzle::NUMS_WIDTH,
-        &Puzzle::NUMS_HEIGHT, &Puzzle::SIZE, &Puzzle::SOLUTION,   &Puzzle::NAME,        &Puzzle::SOURCE,
-        &Puzzle::CYCLES};
-    for (const auto& sql : {create_sql(level_table, level_fields), create_sql(puzzle_table, puzzle_fields)})
+        &Puzzle::ID,        &Puzzle::PUZZLE_ID,  &Puzzle::LEVEL,       &Puzzle::NUMBER,
+        &Puzzle::WI_NUMBER, &Puzzle::NUMS,       &Puzzle::COLORS,      &Puzzle::WIDTH,
+        &Puzzle::HEIGHT,    &Puzzle::NUMS_WIDTH, &Puzzle::NUMS_HEIGHT, &Puzzle::SIZE,
+        &Puzzle::SOLUTION,  &Puzzle::NAME,       &Puzzle::SOURCE,      &Puzzle::CYCLES};
+    for (const auto& sql :
+         {create_sql(level_table, level_fields), create_sql(puzzle_table, puzzle_fields)})
         if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
             std::cerr << "cannot create a table: " << sqlite3_errmsg(db) << "\n";
             return false;
@@ -323,7 +339,8 @@ bool write_tables(sqlite3* db, const std::string& suffix, const std::vector<Leve
 
 int build(const Options& o) {
     if (o.args.size() != 2) {
-        std::cerr << "usage: catalogue_tool build [options] OUT.db SOURCE_DIR [--color-tables SOURCE_DIR]\n";
+        std::cerr << "usage: catalogue_tool build [options] OUT.db SOURCE_DIR [--color-tables "
+                     "SOURCE_DIR]\n";
         return 2;
     }
     if (!load_config(o)) return 1;
@@ -375,8 +392,8 @@ int check(const Options& o) {
     for (size_t i = 0; i < puzzles.size(); ++i) {
         const auto& r = proofs[i];
         std::printf("%s %d %s %s %ld %.1f\n", puzzles[i].file.c_str(), puzzles[i].id,
-                    r.error.empty() ? count_text(r.count) : "invalid", r.line_solvable ? "line" : "search", r.steps,
-                    r.ms);
+                    r.error.empty() ? count_text(r.count) : "invalid",
+                    r.line_solvable ? "line" : "search", r.steps, r.ms);
     }
     return 0;
 }
@@ -401,8 +418,8 @@ int dump(const Options& o) {
         levels.fields = Level::ALL;
         levels.order_by = {"level_id"};
         for (const auto& l : levels.select())
-            std::printf("level %d  %s  %d puzzles, pages of %d\n", l->level_id, l->name.c_str(), l->count,
-                        l->page_size);
+            std::printf("level %d  %s  %d puzzles, pages of %d\n", l->level_id, l->name.c_str(),
+                        l->count, l->page_size);
     }
     access->setTable("puzzles" + suffix);
     kelo::db::Query<Puzzle> query(access);
@@ -430,15 +447,24 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-        if (a == "--config") o.config = value();
-        else if (a == "--colors") o.colors = value();
-        else if (a == "--max-steps") o.max_steps = std::atol(value().c_str());
-        else if (a == "--seconds") o.seconds = std::atof(value().c_str());
-        else if (a == "--jobs") o.jobs = std::atoi(value().c_str());
-        else if (a == "--color") o.colour = true;
-        else if (a == "--table") o.table = value();
-        else if (a == "--color-tables") o.color_tables = value();
-        else o.args.push_back(a);
+        if (a == "--config")
+            o.config = value();
+        else if (a == "--colors")
+            o.colors = value();
+        else if (a == "--max-steps")
+            o.max_steps = std::atol(value().c_str());
+        else if (a == "--seconds")
+            o.seconds = std::atof(value().c_str());
+        else if (a == "--jobs")
+            o.jobs = std::atoi(value().c_str());
+        else if (a == "--color")
+            o.colour = true;
+        else if (a == "--table")
+            o.table = value();
+        else if (a == "--color-tables")
+            o.color_tables = value();
+        else
+            o.args.push_back(a);
     }
     if (command == "build") return build(o);
     if (command == "check") return check(o);

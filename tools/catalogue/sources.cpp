@@ -19,10 +19,13 @@ std::string trim(const std::string& s) {
 }
 
 bool starts(const std::string& s, const std::string& word) {
-    return s.compare(0, word.size(), word) == 0 && (s.size() == word.size() || s[word.size()] == ' ');
+    return s.compare(0, word.size(), word) == 0 &&
+           (s.size() == word.size() || s[word.size()] == ' ');
 }
 
-std::string rest(const std::string& s, const std::string& word) { return trim(s.substr(word.size())); }
+std::string rest(const std::string& s, const std::string& word) {
+    return trim(s.substr(word.size()));
+}
 
 bool read_lines(const std::string& path, std::vector<std::string>& lines, std::string& error) {
     std::ifstream in(path);
@@ -40,7 +43,8 @@ bool read_lines(const std::string& path, std::vector<std::string>& lines, std::s
 
 }  // namespace
 
-bool read_puzzles(const std::string& path, bool colour, std::vector<Puzzle_source>& out, std::string& error) {
+bool read_puzzles(const std::string& path, bool colour, std::vector<Puzzle_source>& out,
+                  std::string& error) {
     std::vector<std::string> lines;
     if (!read_lines(path, lines, error)) return false;
     const std::string file = fs::path(path).filename().string();
@@ -121,8 +125,10 @@ bool read_catalogue(const std::string& folder, Catalogue_source& out, std::strin
         } else if (starts(line, "level")) {
             std::istringstream words(rest(line, "level"));
             Level_source level;
-            if (!(words >> level.level_id >> level.page_size >> level.name) || level.page_size <= 0) {
-                error = "catalogue.txt:" + std::to_string(n + 1) + ": expected: level <id> <page size> <name>";
+            if (!(words >> level.level_id >> level.page_size >> level.name) ||
+                level.page_size <= 0) {
+                error = "catalogue.txt:" + std::to_string(n + 1) +
+                        ": expected: level <id> <page size> <name>";
                 return false;
             }
             out.levels.push_back(level);
@@ -138,7 +144,8 @@ bool read_catalogue(const std::string& folder, Catalogue_source& out, std::strin
     std::vector<std::string> files;
     for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
-        if (entry.is_regular_file() && entry.path().extension() == ".txt" && name != "catalogue.txt")
+        if (entry.is_regular_file() && entry.path().extension() == ".txt" &&
+            name != "catalogue.txt")
             files.push_back(entry.path().string());
     }
     std::sort(files.begin(), files.end());
@@ -147,7 +154,8 @@ bool read_catalogue(const std::string& folder, Catalogue_source& out, std::strin
     return true;
 }
 
-bool picture_positions(const Puzzle_source& p, bool colour, std::vector<int>& out, std::string& error) {
+bool picture_positions(const Puzzle_source& p, bool colour, std::vector<int>& out,
+                       std::string& error) {
     out.clear();
     const size_t width = p.rows.front().size();
     for (const auto& row : p.rows) {
@@ -164,7 +172,8 @@ bool picture_positions(const Puzzle_source& p, bool colour, std::vector<int>& ou
                 out.push_back(0);
                 continue;
             }
-            auto it = std::find_if(p.palette.begin(), p.palette.end(), [c](const auto& e) { return e.first == c; });
+            auto it = std::find_if(p.palette.begin(), p.palette.end(),
+                                   [c](const auto& e) { return e.first == c; });
             if (it == p.palette.end()) {
                 error = std::string("character '") + c + "' has no colour";
                 return false;

@@ -53,10 +53,12 @@ struct Catalogue_source {
 // Reads a catalogue folder; on a fault, returns false with a message naming file and line.
 bool read_catalogue(const std::string& folder, Catalogue_source& out, std::string& error);
 // Reads the puzzle blocks of one file (used for loose candidate files too).
-bool read_puzzles(const std::string& path, bool colour, std::vector<Puzzle_source>& out, std::string& error);
+bool read_puzzles(const std::string& path, bool colour, std::vector<Puzzle_source>& out,
+                  std::string& error);
 
 // Colour positions per cell in row order (-1 empty); false with a message for an unknown
 // character or rows of unequal length.
-bool picture_positions(const Puzzle_source& p, bool colour, std::vector<int>& out, std::string& error);
+bool picture_positions(const Puzzle_source& p, bool colour, std::vector<int>& out,
+                       std::string& error);
 
 }  // namespace catalogue_tool

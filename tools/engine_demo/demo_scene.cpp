@@ -59,14 +59,16 @@ Scene* createDemoScene(const std::string& data_dir) {
 
     // Digits under one batch node.
     SpriteFrame* zero = SpriteFrameCache::getInstance()->getSpriteFrameByName("digit_0.png");
-    if (SpriteBatchNode* digits = SpriteBatchNode::createWithTexture(zero ? zero->getTexture() : nullptr, 10)) {
+    if (SpriteBatchNode* digits =
+            SpriteBatchNode::createWithTexture(zero ? zero->getTexture() : nullptr, 10)) {
         digits->setPosition(30.0f, 520.0f);
         for (int d = 0; d < 10; ++d) {
             std::string name = "digit_" + std::to_string(d) + ".png";
             if (Sprite* s = Sprite::createWithSpriteFrameName(name)) {
                 s->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
                 s->setPosition(d * 14.0f, 0.0f);
-                s->setColor(Color3B(static_cast<uint8_t>(255 - d * 20), 220, static_cast<uint8_t>(80 + d * 15)));
+                s->setColor(Color3B(static_cast<uint8_t>(255 - d * 20), 220,
+                                    static_cast<uint8_t>(80 + d * 15)));
                 digits->addChild(s);
             }
         }
@@ -74,9 +76,9 @@ Scene* createDemoScene(const std::string& data_dir) {
     }
 
     // Nine sprites: rotated, scaled and tinted, in a 3 x 3 grid.
-    const Color3B tints[9] = {{255, 90, 90},   {90, 255, 90},  {90, 90, 255},
-                              {255, 255, 90},  {90, 255, 255}, {255, 90, 255},
-                              {255, 160, 60},  {160, 160, 160}, {255, 255, 255}};
+    const Color3B tints[9] = {{255, 90, 90},  {90, 255, 90},   {90, 90, 255},
+                              {255, 255, 90}, {90, 255, 255},  {255, 90, 255},
+                              {255, 160, 60}, {160, 160, 160}, {255, 255, 255}};
     for (int i = 0; i < 9; ++i) {
         Sprite* s = frameSprite(i % 2 == 0 ? "arrow.png" : "square.png", 80.0f + (i % 3) * 100.0f,
                                 440.0f - (i / 3) * 70.0f);

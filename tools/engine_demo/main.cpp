@@ -67,7 +67,8 @@ int main(int argc, char** argv) {
 
     engine::Size frame_size(demo::kWidth, demo::kHeight);
     engine::RefPtr<engine::GLView> view =
-        window ? engine::GLView::createWithRect("engine demo", engine::Rect(engine::Vec2::ZERO, frame_size))
+        window ? engine::GLView::createWithRect("engine demo",
+                                                engine::Rect(engine::Vec2::ZERO, frame_size))
                : engine::GLView::createOffscreen("engine demo", frame_size);
     if (!view) {
         std::fprintf(stderr, "engine_demo: no window\n");

@@ -42,13 +42,14 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: nonogram_solver line --clues \"3 1\" --cells FFFXF [--colors \"0 5\"]\n"
-                 "       nonogram_solver hint --cols C --rows R [--colors L] [--board TEXT] [--repeat]\n"
-                 "       nonogram_solver solve --cols C --rows R [--colors L] [--full]\n"
-                 "       nonogram_solver hint --db FILE --id N [--board TEXT] [--repeat]\n"
-                 "       nonogram_solver solve --db FILE --id N [--full]\n"
-                 "       (with --db: [--config FILE] [--colors FILE])\n");
+    std::fprintf(
+        stderr,
+        "usage: nonogram_solver line --clues \"3 1\" --cells FFFXF [--colors \"0 5\"]\n"
+        "       nonogram_solver hint --cols C --rows R [--colors L] [--board TEXT] [--repeat]\n"
+        "       nonogram_solver solve --cols C --rows R [--colors L] [--full]\n"
+        "       nonogram_solver hint --db FILE --id N [--board TEXT] [--repeat]\n"
+        "       nonogram_solver solve --db FILE --id N [--full]\n"
+        "       (with --db: [--config FILE] [--colors FILE])\n");
     return 2;
 }
 
@@ -61,7 +62,8 @@ std::vector<int> numbers(const std::string& text) {
 }
 
 // One line of clues in line order: lengths and colour positions.
-bool parse_clue_line(const std::string& text, std::vector<int>& lengths, std::vector<int>& colours, bool& coloured) {
+bool parse_clue_line(const std::string& text, std::vector<int>& lengths, std::vector<int>& colours,
+                     bool& coloured) {
     std::istringstream in(text);
     std::string item;
     while (in >> item) {
@@ -147,7 +149,8 @@ int colour_of(const std::string& name) {
     return it == colour_table().end() ? 0 : it->second;
 }
 
-std::string option(const std::map<std::string, std::string>& opt, const std::string& key, const std::string& fallback) {
+std::string option(const std::map<std::string, std::string>& opt, const std::string& key,
+                   const std::string& fallback) {
     auto it = opt.find(key);
     return it == opt.end() || it->second.empty() ? fallback : it->second;
 }
@@ -177,7 +180,8 @@ std::optional<Puzzle_data> catalogue_puzzle(const std::map<std::string, std::str
     }
     int index = 0;
     for (const auto& c : json["game_colors"]) {
-        if (c.contains("n") && c["n"].is_string()) colour_table()[c["n"].get<std::string>()] = index;
+        if (c.contains("n") && c["n"].is_string())
+            colour_table()[c["n"].get<std::string>()] = index;
         ++index;
     }
     Puzzle::set_color_lookup(&colour_of);
@@ -207,8 +211,8 @@ std::optional<Puzzle_data> catalogue_puzzle(const std::map<std::string, std::str
         std::fprintf(stderr, "puzzle %ld is damaged: %s\n", id, fault->c_str());
         return std::nullopt;
     }
-    std::printf("puzzle %ld: %dx%d, %zu colour%s\n", id, puzzle.width, puzzle.height, puzzle.getColors().size(),
-                puzzle.getColors().size() == 1 ? "" : "s");
+    std::printf("puzzle %ld: %dx%d, %zu colour%s\n", id, puzzle.width, puzzle.height,
+                puzzle.getColors().size(), puzzle.getColors().size() == 1 ? "" : "s");
     return puzzle.get_data();
 }
 
@@ -228,7 +232,10 @@ void print_grid(const Puzzle_data& p, const std::vector<int>& states) {
         std::string row;
         for (int x = 0; x < p.width; ++x) {
             const int s = states[x + y * p.width];
-            row.push_back(s == -2 ? '?' : s == -1 ? '.' : p.colors.size() == 1 ? '#' : text.to_char(s));
+            row.push_back(s == -2                ? '?'
+                          : s == -1              ? '.'
+                          : p.colors.size() == 1 ? '#'
+                                                 : text.to_char(s));
         }
         std::printf("%s\n", row.c_str());
     }
@@ -242,15 +249,20 @@ int run_line(const std::map<std::string, std::string>& opt) {
     bool coloured = false;
     if (!parse_clue_line(clues->second, lengths, positions, coloured)) return usage();
     auto colors_opt = opt.find("--colors");
-    std::vector<int> colors = colors_opt != opt.end() ? numbers(colors_opt->second) : std::vector<int>{0};
+    std::vector<int> colors =
+        colors_opt != opt.end() ? numbers(colors_opt->second) : std::vector<int>{0};
     if (colors.empty()) colors = {0};
     std::vector<int> cells;
     for (char c : cells_opt->second) {
         int position = -3;
-        if (c == '_' || c == '.') cells.push_back(-2);
-        else if (c == 'X' || c == 'x' || c == '/') cells.push_back(-1);
-        else if (c == 'F' || c == 'f') position = 0;
-        else if (c >= '0' && c <= '9') position = c - '0';
+        if (c == '_' || c == '.')
+            cells.push_back(-2);
+        else if (c == 'X' || c == 'x' || c == '/')
+            cells.push_back(-1);
+        else if (c == 'F' || c == 'f')
+            position = 0;
+        else if (c >= '0' && c <= '9')
+            position = c - '0';
         else {
             std::fprintf(stderr, "unknown cell '%c'\n", c);
             return 2;
@@ -288,7 +300,8 @@ int run_line(const std::map<std::string, std::string>& opt) {
     }
     Cell_text text(colors);
     std::string proven;
-    for (int v : solver.getSolution()) proven.push_back(v == -2 ? '?' : v == -1 ? 'X' : text.to_char(v));
+    for (int v : solver.getSolution())
+        proven.push_back(v == -2 ? '?' : v == -1 ? 'X' : text.to_char(v));
     std::printf("solver: %s\n", proven.c_str());
     return 0;
 }
@@ -305,7 +318,9 @@ int run_solve(const std::map<std::string, std::string>& opt) {
     bool differs = false;
     if (stored) {
         differs = r.solution != p.solution;
-        std::printf("stored solution: %s\n", r.solution.empty() ? "not reached" : differs ? "differs" : "equal");
+        std::printf("stored solution: %s\n", r.solution.empty() ? "not reached"
+                                             : differs          ? "differs"
+                                                                : "equal");
     }
     if (opt.count("--full") && !r.solution.empty()) {
         // The hint engine's own full solver, from an empty board.
@@ -339,7 +354,8 @@ int run_hint(const std::map<std::string, std::string>& opt) {
             std::fprintf(stderr, "the puzzle has no solution\n");
             return 1;
         }
-        if (r.count != Solution_count::unique) std::fprintf(stderr, "note: the solution is not unique\n");
+        if (r.count != Solution_count::unique)
+            std::fprintf(stderr, "note: the solution is not unique\n");
         p.solution = r.solution;
     }
     Cell_text text(p.colors);

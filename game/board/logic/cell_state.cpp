@@ -2,7 +2,8 @@
 
 Cell_text::Cell_text(std::vector<int> colors) : _colors(std::move(colors)) {
     if (_colors.empty()) _colors.push_back(0);
-    _to_values = {{cell_state::EMPTY, cell_state::EMPTY}, {cell_state::CROSSED, cell_state::CROSSED}};
+    _to_values = {{cell_state::EMPTY, cell_state::EMPTY},
+                  {cell_state::CROSSED, cell_state::CROSSED}};
     _from_values = _to_values;
     for (size_t i = 0; i < _colors.size(); ++i) {
         _to_values.emplace(_colors[i], static_cast<int>(i));  // first position wins on a repeat

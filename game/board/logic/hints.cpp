@@ -105,12 +105,14 @@ std::vector<int> Hints::getLocalSolution(const Num& line) const {
     return getLocalStates(_solution, line);
 }
 
-std::vector<std::pair<int, int>> Hints::getGlobalResponse(const Num& line, const Answer& answer) const {
+std::vector<std::pair<int, int>> Hints::getGlobalResponse(const Num& line,
+                                                          const Answer& answer) const {
     std::vector<std::pair<int, int>> out;
     out.reserve(answer.size());
     for (const auto& [position, state] : answer)
-        out.emplace_back(line.is_column ? line.index + position * _width : position + line.index * _width,
-                         state);
+        out.emplace_back(
+            line.is_column ? line.index + position * _width : position + line.index * _width,
+            state);
     return out;
 }
 
@@ -119,7 +121,8 @@ Hints::Answer Hints::fixMistake(const std::vector<int>& local, const Num& line) 
     const std::vector<int> solution = getLocalSolution(line);
     if (solution.size() != local.size()) return answer;
     for (std::size_t k = 0; k < local.size(); ++k)
-        if (local[k] != EMPTY && local[k] != solution[k]) answer.emplace_back(static_cast<int>(k), EMPTY);
+        if (local[k] != EMPTY && local[k] != solution[k])
+            answer.emplace_back(static_cast<int>(k), EMPTY);
     return answer;
 }
 
@@ -134,8 +137,8 @@ bool Hints::isTooEmpty(const std::vector<int>& cells, int threshold) {
     return longest >= threshold;
 }
 
-int Hints::findHint(const std::atomic<bool>* flag, const std::vector<int>& states, Num& line, Answer& answer,
-                    bool all) {
+int Hints::findHint(const std::atomic<bool>* flag, const std::vector<int>& states, Num& line,
+                    Answer& answer, bool all) {
     line.solver.reset(flag);
     if (!line.solver.solve(states)) return CONTRADICTION;
     const std::vector<int> proven = line.solver.getSolution();
@@ -161,7 +164,8 @@ void Hints::hint(Hint_job& job) {
 
         Answer answer;
         if (zero && !std::all_of(local.begin(), local.end(), [](int c) { return c == CROSSED; }))
-            for (int k = 0; k < static_cast<int>(local.size()); ++k) answer.emplace_back(k, CROSSED);
+            for (int k = 0; k < static_cast<int>(local.size()); ++k)
+                answer.emplace_back(k, CROSSED);
         if (answer.empty()) answer = fixMistake(local, line);
         if (answer.empty()) {
             const int result = findHint(job.cancelled, local, line, answer, false);
@@ -178,14 +182,16 @@ void Hints::hint(Hint_job& job) {
     // Fallback: the last line in priority order that still has an empty cell gets its solution.
     const Num* chosen = nullptr;
     for (const Num& line : _lines)
-        if (std::find(line.remembered.begin(), line.remembered.end(), EMPTY) != line.remembered.end())
+        if (std::find(line.remembered.begin(), line.remembered.end(), EMPTY) !=
+            line.remembered.end())
             chosen = &line;
     if (!chosen) return;
     const std::vector<int> solution = getLocalSolution(*chosen);
     if (solution.size() != chosen->remembered.size()) return;
     Answer answer;
     for (std::size_t k = 0; k < solution.size(); ++k)
-        if (solution[k] != chosen->remembered[k]) answer.emplace_back(static_cast<int>(k), solution[k]);
+        if (solution[k] != chosen->remembered[k])
+            answer.emplace_back(static_cast<int>(k), solution[k]);
     job.response = getGlobalResponse(*chosen, answer);
 }
 
@@ -253,7 +259,8 @@ void Hints::solve(Hint_job& job) {
                     failed = true;
                     break;
                 }
-                for (int k = 0; k < static_cast<int>(local.size()); ++k) answer.emplace_back(k, CROSSED);
+                for (int k = 0; k < static_cast<int>(local.size()); ++k)
+                    answer.emplace_back(k, CROSSED);
             } else {
                 const int result = findHint(job.cancelled, local, line, answer, true);
                 if (job.is_cancelled()) return;
@@ -281,7 +288,8 @@ void Hints::solve(Hint_job& job) {
             continue;
         }
         if (changed) continue;
-        if (std::all_of(looks.begin(), looks.end(), [](const Line_look& l) { return l.complete; })) break;
+        if (std::all_of(looks.begin(), looks.end(), [](const Line_look& l) { return l.complete; }))
+            break;
 
         // Stalled: guess on the incomplete line farthest from the middle.
         std::size_t pick = _lines.size();
@@ -308,5 +316,6 @@ void Hints::solve(Hint_job& job) {
         if (!take_guess()) break;
     }
     job.response.reserve(states.size());
-    for (std::size_t i = 0; i < states.size(); ++i) job.response.emplace_back(static_cast<int>(i), states[i]);
+    for (std::size_t i = 0; i < states.size(); ++i)
+        job.response.emplace_back(static_cast<int>(i), states[i]);
 }

@@ -75,7 +75,8 @@ public:
 
     // The colour map of one orientation, from the clue colours of the other (empty in
     // black-and-white puzzles). The puzzle must be valid.
-    static void fillBlackList(const Puzzle_data& puzzle, bool for_columns, SolveMachine::Colour_map& map);
+    static void fillBlackList(const Puzzle_data& puzzle, bool for_columns,
+                              SolveMachine::Colour_map& map);
 
 private:
     bool prepare(const Hint_job& job);

@@ -11,16 +11,20 @@ void History::set_board(int cell_count, std::vector<int> colors) {
     _colors = std::move(colors);
 }
 
-void History::add(int index, int previous) { _steps.back().push_back({index, previous}); }
+void History::add(int index, int previous) {
+    _steps.back().push_back({index, previous});
+}
 
 bool History::isContains(int index) const {
     const auto& open = _steps.back();
-    return std::any_of(open.begin(), open.end(), [&](const History_change& c) { return c.index == index; });
+    return std::any_of(open.begin(), open.end(),
+                       [&](const History_change& c) { return c.index == index; });
 }
 
 int History::remove(int index) {
     auto& open = _steps.back();
-    auto it = std::find_if(open.begin(), open.end(), [&](const History_change& c) { return c.index == index; });
+    auto it = std::find_if(open.begin(), open.end(),
+                           [&](const History_change& c) { return c.index == index; });
     if (it == open.end()) return NO_CHANGE;
     int previous = it->previous;
     open.erase(it);
@@ -43,7 +47,9 @@ History_step History::remove() {
     return step;
 }
 
-void History::clear() { _steps.assign(1, History_step{}); }
+void History::clear() {
+    _steps.assign(1, History_step{});
+}
 
 std::string History::getUndo() const {
     const int width = _width > 0 ? _width : 1;

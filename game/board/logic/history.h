@@ -15,7 +15,9 @@
 struct History_change {
     int index = 0;
     int previous = 0;
-    bool operator==(const History_change& o) const { return index == o.index && previous == o.previous; }
+    bool operator==(const History_change& o) const {
+        return index == o.index && previous == o.previous;
+    }
 };
 using History_step = std::vector<History_change>;
 

@@ -29,15 +29,22 @@ void Numbers::set_size(int n) {
     _size = n;
 }
 
-int Numbers::get() const { return valid() ? _items[_top].value : -1; }
+int Numbers::get() const {
+    return valid() ? _items[_top].value : -1;
+}
 
-int Numbers::get_id() const { return get() == -1 ? -1 : _id; }
+int Numbers::get_id() const {
+    return get() == -1 ? -1 : _id;
+}
 
-int Numbers::get_line_length() const { return valid() ? _items[_top].length : 0; }
+int Numbers::get_line_length() const {
+    return valid() ? _items[_top].length : 0;
+}
 
 int Numbers::get_position() const {
     int position = 0;
-    for (int i = 0; i < _top && i < static_cast<int>(_items.size()); ++i) position += _items[i].length;
+    for (int i = 0; i < _top && i < static_cast<int>(_items.size()); ++i)
+        position += _items[i].length;
     return position + _offset + 1;
 }
 
@@ -59,7 +66,8 @@ int Numbers::add(int k) {
             break;
         }
     if (found < 0) return 0;
-    const int shift = std::max(1, std::min(std::max(k - b, 1), _items[found].length - _minimums[found]));
+    const int shift =
+        std::max(1, std::min(std::max(k - b, 1), _items[found].length - _minimums[found]));
     _items[_top].length += shift;
     _items[found].length -= shift;
     _top += 1;

@@ -28,13 +28,16 @@ std::optional<std::string> check_group(const std::vector<std::vector<int>>& clue
 
 std::optional<std::string> validate_puzzle(const Puzzle_data& p) {
     if (p.width < 1 || p.height < 1) return std::string("empty board");
-    if (p.width > MAX_PUZZLE_COLUMNS || p.height > MAX_PUZZLE_ROWS) return std::string("board too large");
+    if (p.width > MAX_PUZZLE_COLUMNS || p.height > MAX_PUZZLE_ROWS)
+        return std::string("board too large");
     if (p.colors.empty()) return std::string("no colours");
-    if (p.top_color.empty() != p.left_color.empty()) return std::string("colour lines on one side only");
+    if (p.top_color.empty() != p.left_color.empty())
+        return std::string("colour lines on one side only");
     if (auto e = check_group(p.top, p.top_color, p.width, p.colors.size(), "columns")) return e;
     if (auto e = check_group(p.left, p.left_color, p.height, p.colors.size(), "rows")) return e;
     if (!p.solution.empty()) {
-        if (p.solution.size() != static_cast<size_t>(p.cell_count())) return std::string("solution size");
+        if (p.solution.size() != static_cast<size_t>(p.cell_count()))
+            return std::string("solution size");
         for (int v : p.solution)
             if (v != -1 && std::find(p.colors.begin(), p.colors.end(), v) == p.colors.end())
                 return std::string("solution holds an unknown colour");
@@ -96,7 +99,8 @@ Puzzle_data puzzle_from_solution(int width, int height, const std::vector<int>& 
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             int v = at(x, y);
-            p.solution.push_back(v >= 0 && static_cast<size_t>(v) < p.colors.size() ? p.colors[v] : -1);
+            p.solution.push_back(v >= 0 && static_cast<size_t>(v) < p.colors.size() ? p.colors[v]
+                                                                                    : -1);
         }
     return p;
 }

@@ -11,12 +11,14 @@
 struct Puzzle_data {
     int width = 0;
     int height = 0;
-    std::vector<std::vector<int>> top;         // one line per column, left to right
-    std::vector<std::vector<int>> left;        // one line per row, top to bottom
-    std::vector<std::vector<int>> top_color;   // colour positions aligned with top; empty in black-and-white
-    std::vector<std::vector<int>> left_color;  // colour positions aligned with left; empty in black-and-white
-    std::vector<int> colors;                   // colour position -> game colour; {0} in black-and-white
-    std::vector<int> solution;                 // per cell in row order: -1 empty or a game colour; may be empty
+    std::vector<std::vector<int>> top;   // one line per column, left to right
+    std::vector<std::vector<int>> left;  // one line per row, top to bottom
+    std::vector<std::vector<int>>
+        top_color;  // colour positions aligned with top; empty in black-and-white
+    std::vector<std::vector<int>>
+        left_color;             // colour positions aligned with left; empty in black-and-white
+    std::vector<int> colors;    // colour position -> game colour; {0} in black-and-white
+    std::vector<int> solution;  // per cell in row order: -1 empty or a game colour; may be empty
 
     bool is_color() const { return !top_color.empty() || !left_color.empty(); }
     int cell_count() const { return width * height; }

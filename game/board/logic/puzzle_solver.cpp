@@ -33,10 +33,13 @@ public:
             std::vector<int> clues(stored.rbegin(), stored.rend());
             std::vector<int> colours;
             if (colour) {
-                const auto& positions = line.is_column ? p.top_color[line.index] : p.left_color[line.index];
-                for (auto it = positions.rbegin(); it != positions.rend(); ++it) colours.push_back(p.colors[*it]);
+                const auto& positions =
+                    line.is_column ? p.top_color[line.index] : p.left_color[line.index];
+                for (auto it = positions.rbegin(); it != positions.rend(); ++it)
+                    colours.push_back(p.colors[*it]);
             }
-            line.solver.init(line.length, clues, colours, line.is_column ? &_column_colours : &_row_colours);
+            line.solver.init(line.length, clues, colours,
+                             line.is_column ? &_column_colours : &_row_colours);
             line.solver.reset(limits.cancelled);
         }
         // Values a cell may take: crossed, or a colour both its lines have a clue of.
@@ -82,7 +85,9 @@ public:
         for (std::size_t i = 0; i < out.size(); ++i) out[i] = static_cast<int>(i);
         return out;
     }
-    std::vector<int> lines_of(int index) const { return {index % _p.width, _p.width + index / _p.width}; }
+    std::vector<int> lines_of(int index) const {
+        return {index % _p.width, _p.width + index / _p.width};
+    }
 
     bool allowed(int value, int index) const {
         if (value < 0 || !_p.is_color()) return true;
@@ -163,6 +168,8 @@ Puzzle_solve_result solve_puzzle(const Puzzle_data& p, const Puzzle_solve_limits
         }
     }
     result.steps = search.steps();
-    result.count = found == 0 ? Solution_count::none : found == 1 ? Solution_count::unique : Solution_count::multiple;
+    result.count = found == 0   ? Solution_count::none
+                   : found == 1 ? Solution_count::unique
+                                : Solution_count::multiple;
     return result;
 }

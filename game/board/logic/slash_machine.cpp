@@ -4,7 +4,8 @@
 #include <atomic>
 
 Slash_machine::Slash_machine(const std::vector<int>& numbers, const std::vector<int>& colors)
-    : _first(numbers, colors, true), _second(numbers, colors, false),
+    : _first(numbers, colors, true),
+      _second(numbers, colors, false),
       _count(static_cast<int>(numbers.size())) {}
 
 bool Slash_machine::fill(const std::vector<int>& line, Numbers& numbers) {

@@ -9,8 +9,10 @@ void SolveMachine::init(int length, const std::vector<int>& clues, const std::ve
     _pattern.clear();
     for (size_t i = 0; i < clues.size(); ++i) {
         const int colour = colours.empty() ? 0 : (i < colours.size() ? colours[i] : 0);
-        const int previous = colours.empty() ? 0 : (i > 0 && i - 1 < colours.size() ? colours[i - 1] : 0);
-        if (i > 0 && colour == previous && clues[i] > 0 && !_pattern.empty()) _pattern.push_back(-1);
+        const int previous =
+            colours.empty() ? 0 : (i > 0 && i - 1 < colours.size() ? colours[i - 1] : 0);
+        if (i > 0 && colour == previous && clues[i] > 0 && !_pattern.empty())
+            _pattern.push_back(-1);
         for (int k = 0; k < clues[i]; ++k) _pattern.push_back(colour);
     }
     _state_count = static_cast<int>(_pattern.size()) + 1;
@@ -30,9 +32,12 @@ void SolveMachine::init(int length, const std::vector<int>& clues, const std::ve
         }
         const int p = _pattern[s - 1];
         const int n = _pattern[s];
-        if (p == n && p != -1) _empty_target[s] = -1;  // inside a run
-        else if (n == -1) _empty_target[s] = s + 1;    // the required gap
-        else _empty_target[s] = s;
+        if (p == n && p != -1)
+            _empty_target[s] = -1;  // inside a run
+        else if (n == -1)
+            _empty_target[s] = s + 1;  // the required gap
+        else
+            _empty_target[s] = s;
     }
     _table.assign(static_cast<size_t>(_length) * _state_count, Entry{});
 }

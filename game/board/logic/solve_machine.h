@@ -51,7 +51,9 @@ public:
     int state_count() const { return _state_count; }
     const std::vector<int>& pattern() const { return _pattern; }
     // The table after solve(), for checks: cell n, state s.
-    const Entry& entry(int n, int s) const { return _table[static_cast<std::size_t>(n) * _state_count + s]; }
+    const Entry& entry(int n, int s) const {
+        return _table[static_cast<std::size_t>(n) * _state_count + s];
+    }
 
     // Target of the empty transition from state s, or -1 when there is none.
     int empty_target(int s) const;

@@ -7,7 +7,9 @@
 
 namespace catalogue {
 
-std::string encode_text(const std::string& bytes) { return kelo::crypto::encrypt(kelo::zip::compress_string(bytes)); }
+std::string encode_text(const std::string& bytes) {
+    return kelo::crypto::encrypt(kelo::zip::compress_string(bytes));
+}
 
 std::string decode_text(const std::string& text) {
     if (text.empty()) return "";
@@ -36,7 +38,8 @@ std::vector<Lines> split_groups(const std::string& bytes, int reserve) {
     return groups;
 }
 
-std::string join_groups(const Lines& top, const Lines& left, const Lines& top_color, const Lines& left_color) {
+std::string join_groups(const Lines& top, const Lines& left, const Lines& top_color,
+                        const Lines& left_color) {
     std::string out;
     for (const Lines* group : {&top, &left, &top_color, &left_color}) {
         for (const auto& line : *group) {

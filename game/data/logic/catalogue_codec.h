@@ -26,14 +26,15 @@ std::string decode_text(const std::string& text);
 std::vector<Lines> split_groups(const std::string& bytes, int reserve);
 // The reverse for the four groups (empty colour groups in black-and-white), each group followed
 // by 0x7E. Values must lie in 0..125.
-std::string join_groups(const Lines& top, const Lines& left, const Lines& top_color, const Lines& left_color);
+std::string join_groups(const Lines& top, const Lines& left, const Lines& top_color,
+                        const Lines& left_color);
 
 // A colour-name lookup: the game colour index of a name (0 when unknown).
 using Color_lookup = int (*)(const std::string& name);
 
 struct Decoded_colors {
-    std::vector<int> colors;       // game colour per position
-    std::map<int, bool> marks;     // game colour -> marked
+    std::vector<int> colors;    // game colour per position
+    std::map<int, bool> marks;  // game colour -> marked
 };
 // The JSON array of names: a name holding "." loses its last character and is marked. An empty
 // text is the single colour 0, unmarked. A text that is not a JSON array gives the same; an

@@ -37,7 +37,8 @@ std::string describe(Puzzle& p) {
     std::ostringstream out;
     out << "puzzle " << p.puzzle_id << " level " << p.level << " number " << p.number
         << (p.irregular ? " irregular" : "") << "\n";
-    out << "size " << p.width << "x" << p.height << " clues " << p.nums_width << "x" << p.nums_height << "\n";
+    out << "size " << p.width << "x" << p.height << " clues " << p.nums_width << "x"
+        << p.nums_height << "\n";
     out << "name " << p.name << "\n";
     out << "source " << p.source << "\n";
     out << "colors " << (p.colors.empty() ? "(black-and-white)" : p.colors) << "\n";
@@ -46,8 +47,10 @@ std::string describe(Puzzle& p) {
     const auto& tc = p.getTopColor();
     const auto& lc = p.getLeftColor();
     static const std::vector<int> none;
-    for (size_t x = 0; x < top.size(); ++x) out << "column " << x << ": " << line_text(top[x], x < tc.size() ? tc[x] : none) << "\n";
-    for (size_t y = 0; y < left.size(); ++y) out << "row " << y << ": " << line_text(left[y], y < lc.size() ? lc[y] : none) << "\n";
+    for (size_t x = 0; x < top.size(); ++x)
+        out << "column " << x << ": " << line_text(top[x], x < tc.size() ? tc[x] : none) << "\n";
+    for (size_t y = 0; y < left.size(); ++y)
+        out << "row " << y << ": " << line_text(left[y], y < lc.size() ? lc[y] : none) << "\n";
     for (const auto& row : picture(p)) out << row << "\n";
     return out.str();
 }
@@ -56,7 +59,8 @@ namespace {
 
 void add_line(const std::vector<int>& cells, bool colour, Lines& numbers, Lines& colors) {
     Line_clues line = clues_of_line(cells);
-    std::reverse(line.numbers.begin(), line.numbers.end());  // stored order: from the far end of the line
+    std::reverse(line.numbers.begin(),
+                 line.numbers.end());  // stored order: from the far end of the line
     std::reverse(line.colors.begin(), line.colors.end());
     numbers.push_back(line.numbers);
     if (colour) colors.push_back(line.colors);

@@ -11,7 +11,8 @@ namespace catalogue {
 
 // A clue line in reading order (top to bottom, left to right), as "3 1"; colour lines append
 // the colour position of each number after a colon: "3:0 1:1".
-std::string line_text(const std::vector<int>& stored_numbers, const std::vector<int>& stored_colors);
+std::string line_text(const std::vector<int>& stored_numbers,
+                      const std::vector<int>& stored_colors);
 // The solution as rows of characters: '.' empty, '#' filled in black-and-white, 'a' + position
 // in colour puzzles.
 std::vector<std::string> picture(Puzzle& puzzle);

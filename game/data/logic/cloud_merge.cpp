@@ -58,7 +58,8 @@ std::optional<Entry> read_entry(const nlohmann::json& value) {
     entry.solved = solved->get<bool>();
     if (changed->is_number_unsigned()) {
         const auto u = changed->get<std::uint64_t>();
-        if (u > static_cast<std::uint64_t>(std::numeric_limits<int64_t>::max())) return std::nullopt;
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<int64_t>::max()))
+            return std::nullopt;
         entry.changed = static_cast<int64_t>(u);
     } else {
         entry.changed = changed->get<int64_t>();
@@ -106,7 +107,8 @@ Result merge(nlohmann::json document, const std::vector<int>& ids, const Block_r
             } else if (e->changed < s->date) {
                 entry = entry_of(*s, shift);
             } else if (e->changed > s->date) {
-                result.changes.push_back({id, false, e->changed, false, shift_down(e->data, shift)});
+                result.changes.push_back(
+                    {id, false, e->changed, false, shift_down(e->data, shift)});
                 result.unsolved_ids.push_back(id);
             }
         } else if (e) {

@@ -24,5 +24,9 @@ int Level::getPagesCount() const {
     return static_cast<int>(std::ceil(static_cast<float>(count) / static_cast<float>(page_size)));
 }
 
-void Level::setIrregularEnabled(bool enabled) { _irregular_enabled.store(enabled); }
-bool Level::isIrregularEnabled() { return _irregular_enabled.load(); }
+void Level::setIrregularEnabled(bool enabled) {
+    _irregular_enabled.store(enabled);
+}
+bool Level::isIrregularEnabled() {
+    return _irregular_enabled.load();
+}

@@ -31,9 +31,9 @@ const kelo::db::Field Puzzle::SOLUTION("solution", "text");
 const kelo::db::Field Puzzle::NAME("name", "text");
 const kelo::db::Field Puzzle::SOURCE("source", "text");
 const kelo::db::Field Puzzle::CYCLES("cycles", "text");
-const kelo::db::FieldList Puzzle::ALL = {"id",     "puzzle_id",  "level",       "number", "wi_number", "nums",
-                                         "colors", "width",      "height",      "nums_width",
-                                         "nums_height", "size",  "solution",    "name",   "source",    "cycles"};
+const kelo::db::FieldList Puzzle::ALL = {
+    "id",     "puzzle_id",  "level",       "number", "wi_number", "nums", "colors", "width",
+    "height", "nums_width", "nums_height", "size",   "solution",  "name", "source", "cycles"};
 
 namespace {
 
@@ -121,9 +121,15 @@ Puzzle_row Puzzle::to_row() const {
     return row;
 }
 
-void Puzzle::setIrregularEnabled(bool enabled) { irregular_enabled.store(enabled); }
-bool Puzzle::isIrregularEnabled() { return irregular_enabled.load(); }
-void Puzzle::set_color_lookup(catalogue::Color_lookup lookup) { color_lookup.store(lookup); }
+void Puzzle::setIrregularEnabled(bool enabled) {
+    irregular_enabled.store(enabled);
+}
+bool Puzzle::isIrregularEnabled() {
+    return irregular_enabled.load();
+}
+void Puzzle::set_color_lookup(catalogue::Color_lookup lookup) {
+    color_lookup.store(lookup);
+}
 
 // --- decoding ---
 
@@ -280,10 +286,12 @@ const std::vector<std::vector<int>>& Puzzle::get_lines_solution() {
 }
 
 std::string Puzzle::get_lines_solved_data() {
-    const size_t cells = static_cast<size_t>(std::max(0, width)) * static_cast<size_t>(std::max(0, height));
+    const size_t cells =
+        static_cast<size_t>(std::max(0, width)) * static_cast<size_t>(std::max(0, height));
     std::string out(cells, '.');
     for (const auto& line : get_lines_solution())
         for (int cell : line)
-            if (cell >= 0 && static_cast<size_t>(cell) < cells) out[static_cast<size_t>(cell)] = '0';
+            if (cell >= 0 && static_cast<size_t>(cell) < cells)
+                out[static_cast<size_t>(cell)] = '0';
     return out;
 }

@@ -30,8 +30,8 @@ std::string reduce(const std::string& signature, const std::string& detail) {
     // "(" or blank inside a template argument of the return type misleads the reduction.
     const std::size_t npos = std::string::npos;
     std::size_t paren = npos;
-    std::size_t colons = npos;  // the last "::" before paren
-    std::size_t blank = npos;   // the last blank before paren
+    std::size_t colons = npos;       // the last "::" before paren
+    std::size_t blank = npos;        // the last blank before paren
     std::size_t class_blank = npos;  // the last blank before colons
     int depth = 0;
     for (std::size_t i = 0; i < signature.size() && paren == npos; ++i) {
@@ -90,7 +90,9 @@ void addEvent(const std::string& signature, const std::string& detail) {
     native_logger::log(name);
 }
 
-void addEvent(const std::string& signature) { addEvent(signature, std::string()); }
+void addEvent(const std::string& signature) {
+    addEvent(signature, std::string());
+}
 
 std::string last_event() {
     std::lock_guard<std::mutex> lock(g_mutex);

@@ -70,7 +70,9 @@ bool init(const std::string& folder) {
     return true;
 }
 
-bool init() { return init(own_library_folder()); }
+bool init() {
+    return init(own_library_folder());
+}
 
 void log(const std::string& text) {
     std::lock_guard<std::mutex> lock(g_mutex);

@@ -49,7 +49,9 @@ const bool g_seeded_at_load = (shared_random(), true);
 std::mutex g_path_mutex;
 std::string g_writable_path;
 
-std::string under_writable(const std::string& name) { return get_writable_path() + name; }
+std::string under_writable(const std::string& name) {
+    return get_writable_path() + name;
+}
 
 void random_bytes(unsigned char* out, int count) {
     if (RAND_bytes(out, count) != 1) throw std::runtime_error("the system's random source failed");
@@ -98,7 +100,9 @@ std::int64_t getCurrentTimeInMilliseconds() {
     return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_usec / 1000;
 }
 
-std::int64_t get_current_date() { return static_cast<std::int64_t>(std::time(nullptr)); }
+std::int64_t get_current_date() {
+    return static_cast<std::int64_t>(std::time(nullptr));
+}
 
 int getCurrentHours() {
     const std::time_t now = std::time(nullptr);
@@ -146,7 +150,9 @@ bool isFileExists(const std::string& folder, const std::string& name) {
     return is_file_exists(folder + name);
 }
 
-bool isFileExists(const std::string& name) { return is_file_exists(under_writable(name)); }
+bool isFileExists(const std::string& name) {
+    return is_file_exists(under_writable(name));
+}
 
 bool writeToFile(const std::string& text, const std::string& name) {
     std::ofstream file(under_writable(name), std::ios::binary | std::ios::trunc);
@@ -168,7 +174,9 @@ bool deleteFile(const std::string& folder, const std::string& name) {
     return std::remove((folder + name).c_str()) == 0;
 }
 
-bool deleteFile(const std::string& name) { return std::remove(under_writable(name).c_str()) == 0; }
+bool deleteFile(const std::string& name) {
+    return std::remove(under_writable(name).c_str()) == 0;
+}
 
 bool renameFile(const std::string& from, const std::string& to) {
     return std::rename(under_writable(from).c_str(), under_writable(to).c_str()) == 0;
@@ -176,12 +184,12 @@ bool renameFile(const std::string& from, const std::string& to) {
 
 bool createDirectory(const std::string& path) {
     if (::mkdir(path.c_str(), 0700) == 0) return true;
-    struct stat info{};
+    struct stat info {};
     return errno == EEXIST && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 std::string get_file_permissions(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
         const int error = errno;
         return path + ": can't get stat: " + std::strerror(error);
@@ -195,11 +203,11 @@ std::string get_file_permissions(const std::string& path) {
     std::string user = std::to_string(info.st_uid);
     std::string group_name = std::to_string(info.st_gid);
     std::vector<char> buffer(16384);
-    struct passwd pw{};
+    struct passwd pw {};
     struct passwd* pw_found = nullptr;
     if (getpwuid_r(info.st_uid, &pw, buffer.data(), buffer.size(), &pw_found) == 0 && pw_found)
         user = pw_found->pw_name;
-    struct group gr{};
+    struct group gr {};
     struct group* gr_found = nullptr;
     if (getgrgid_r(info.st_gid, &gr, buffer.data(), buffer.size(), &gr_found) == 0 && gr_found)
         group_name = gr_found->gr_name;

@@ -32,30 +32,62 @@ value::value_u::value_u(const std::string& text) : string(new std::string(text))
 
 value::value_u::value_u(value_t kind) {
     switch (kind) {
-        case value_t::object: object = new_object().release(); break;
-        case value_t::array: array = new array_t(); break;
-        case value_t::string: string = new std::string(); break;
-        case value_t::boolean: boolean = 0; break;
-        case value_t::integer: integer = 0; break;
-        case value_t::unsigned_integer: unsigned_integer = 0; break;
-        case value_t::floating: floating = 0.0; break;
-        case value_t::null: integer = 0; break;
+        case value_t::object:
+            object = new_object().release();
+            break;
+        case value_t::array:
+            array = new array_t();
+            break;
+        case value_t::string:
+            string = new std::string();
+            break;
+        case value_t::boolean:
+            boolean = 0;
+            break;
+        case value_t::integer:
+            integer = 0;
+            break;
+        case value_t::unsigned_integer:
+            unsigned_integer = 0;
+            break;
+        case value_t::floating:
+            floating = 0.0;
+            break;
+        case value_t::null:
+            integer = 0;
+            break;
     }
 }
 
 value::value(const char* text) : _type(value_t::string), _value(std::string(text ? text : "")) {}
 value::value(const std::string& text) : _type(value_t::string), _value(text) {}
-value::value(bool b) : _type(value_t::boolean) { _value.boolean = b ? 1 : 0; }
-value::value(int i) : _type(value_t::integer) { _value.integer = i; }
-value::value(long i) : _type(value_t::integer) { _value.integer = i; }
-value::value(long long i) : _type(value_t::integer) { _value.integer = i; }
-value::value(unsigned int u) : _type(value_t::unsigned_integer) { _value.unsigned_integer = u; }
-value::value(unsigned long u) : _type(value_t::unsigned_integer) { _value.unsigned_integer = u; }
+value::value(bool b) : _type(value_t::boolean) {
+    _value.boolean = b ? 1 : 0;
+}
+value::value(int i) : _type(value_t::integer) {
+    _value.integer = i;
+}
+value::value(long i) : _type(value_t::integer) {
+    _value.integer = i;
+}
+value::value(long long i) : _type(value_t::integer) {
+    _value.integer = i;
+}
+value::value(unsigned int u) : _type(value_t::unsigned_integer) {
+    _value.unsigned_integer = u;
+}
+value::value(unsigned long u) : _type(value_t::unsigned_integer) {
+    _value.unsigned_integer = u;
+}
 value::value(unsigned long long u) : _type(value_t::unsigned_integer) {
     _value.unsigned_integer = u;
 }
-value::value(float f) : _type(value_t::floating) { _value.floating = f; }
-value::value(double d) : _type(value_t::floating) { _value.floating = d; }
+value::value(float f) : _type(value_t::floating) {
+    _value.floating = f;
+}
+value::value(double d) : _type(value_t::floating) {
+    _value.floating = d;
+}
 value::value(value_t kind) : _type(kind), _value(kind) {}
 
 value::value(std::initializer_list<value> list) {
@@ -79,15 +111,27 @@ value::value(std::initializer_list<value> list) {
     }
 }
 
-value value::object() { return value(value_t::object); }
-value value::array() { return value(value_t::array); }
+value value::object() {
+    return value(value_t::object);
+}
+value value::array() {
+    return value(value_t::array);
+}
 
 value::value(const value& other) : _type(other._type) {
     switch (other._type) {
-        case value_t::object: _value.object = copy_object(*other._value.object); break;
-        case value_t::array: _value.array = new array_t(*other._value.array); break;
-        case value_t::string: _value.string = new std::string(*other._value.string); break;
-        default: _value = other._value; break;
+        case value_t::object:
+            _value.object = copy_object(*other._value.object);
+            break;
+        case value_t::array:
+            _value.array = new array_t(*other._value.array);
+            break;
+        case value_t::string:
+            _value.string = new std::string(*other._value.string);
+            break;
+        default:
+            _value = other._value;
+            break;
     }
 }
 
@@ -101,14 +145,23 @@ value& value::operator=(value other) noexcept {
     return *this;
 }
 
-value::~value() { destroy(); }
+value::~value() {
+    destroy();
+}
 
 void value::destroy() noexcept {
     switch (_type) {
-        case value_t::object: delete _value.object; break;
-        case value_t::array: delete _value.array; break;
-        case value_t::string: delete _value.string; break;
-        default: break;
+        case value_t::object:
+            delete _value.object;
+            break;
+        case value_t::array:
+            delete _value.array;
+            break;
+        case value_t::string:
+            delete _value.string;
+            break;
+        default:
+            break;
     }
     _type = value_t::null;
     _value.integer = 0;
@@ -121,20 +174,29 @@ void value::swap(value& other) noexcept {
 
 std::size_t value::size() const {
     switch (_type) {
-        case value_t::object: return _value.object->size();
-        case value_t::array: return _value.array->size();
-        case value_t::null: return 0;
-        default: return 1;
+        case value_t::object:
+            return _value.object->size();
+        case value_t::array:
+            return _value.array->size();
+        case value_t::null:
+            return 0;
+        default:
+            return 1;
     }
 }
 
 bool value::empty() const {
     switch (_type) {
-        case value_t::object: return _value.object->empty();
-        case value_t::array: return _value.array->empty();
-        case value_t::string: return _value.string->empty();
-        case value_t::null: return true;
-        default: return false;
+        case value_t::object:
+            return _value.object->empty();
+        case value_t::array:
+            return _value.array->empty();
+        case value_t::string:
+            return _value.string->empty();
+        case value_t::null:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -144,14 +206,22 @@ bool value::has(const std::string& key) const {
 
 const char* value::get_name(value_t kind) {
     switch (kind) {
-        case value_t::object: return "object";
-        case value_t::array: return "array";
-        case value_t::string: return "string";
-        case value_t::boolean: return "boolean";
-        case value_t::integer: return "integer";
-        case value_t::unsigned_integer: return "unsigned";
-        case value_t::floating: return "float";
-        case value_t::null: return "null";
+        case value_t::object:
+            return "object";
+        case value_t::array:
+            return "array";
+        case value_t::string:
+            return "string";
+        case value_t::boolean:
+            return "boolean";
+        case value_t::integer:
+            return "integer";
+        case value_t::unsigned_integer:
+            return "unsigned";
+        case value_t::floating:
+            return "float";
+        case value_t::null:
+            return "null";
     }
     return "unknown";
 }
@@ -217,15 +287,21 @@ value& value::member(const std::string& key) const {
     return (*_value.object)[key];
 }
 
-value& value::operator[](const char* key) { return (*this)[std::string(key ? key : "")]; }
+value& value::operator[](const char* key) {
+    return (*this)[std::string(key ? key : "")];
+}
 
 value& value::operator[](const std::string& key) {
     if (_type == value_t::null) *this = object();
     return member(key);
 }
 
-value& value::operator[](const char* key) const { return member(std::string(key ? key : "")); }
-value& value::operator[](const std::string& key) const { return member(key); }
+value& value::operator[](const char* key) const {
+    return member(std::string(key ? key : ""));
+}
+value& value::operator[](const std::string& key) const {
+    return member(key);
+}
 
 std::size_t value::checked_index(long long index) const {
     assert_type(value_t::array);

@@ -51,7 +51,7 @@ public:
 
         value_u() : integer(0) {}
         explicit value_u(const std::string& text);  // allocates a copy
-        explicit value_u(value_t kind);              // empty container or zero of the kind
+        explicit value_u(value_t kind);             // empty container or zero of the kind
     };
 
     value() = default;
@@ -100,11 +100,11 @@ public:
 
     operator const std::string&() const;
     operator bool() const;
-    operator int() const;                 // low 32 bits of an integer
-    operator long() const;                // low 32 bits of an integer
+    operator int() const;   // low 32 bits of an integer
+    operator long() const;  // low 32 bits of an integer
     operator long long() const;
-    operator unsigned int() const;        // low 32 bits of an unsigned
-    operator unsigned long() const;       // low 32 bits of an unsigned
+    operator unsigned int() const;   // low 32 bits of an unsigned
+    operator unsigned long() const;  // low 32 bits of an unsigned
     operator unsigned long long() const;
     operator float() const;
     operator double() const;
@@ -117,7 +117,8 @@ public:
     value& operator[](const char* key) const;
     value& operator[](const std::string& key) const;
 
-    // Array element. Throws std::invalid_argument on a non-array and std::out_of_range past the end.
+    // Array element. Throws std::invalid_argument on a non-array and std::out_of_range past the
+    // end.
     value& operator[](int index);
     value& operator[](unsigned int index);
     const value& operator[](int index) const;
@@ -149,8 +150,8 @@ template <bool Const>
 class basic_value_iterator {
 public:
     using owner_t = std::conditional_t<Const, const value, value>;
-    using node_t = std::conditional_t<Const, value::object_t::const_iterator,
-                                      value::object_t::iterator>;
+    using node_t =
+        std::conditional_t<Const, value::object_t::const_iterator, value::object_t::iterator>;
     using iterator_category = std::forward_iterator_tag;
     using value_type = value;
     using difference_type = std::ptrdiff_t;
@@ -193,6 +194,8 @@ private:
 
 using value_iterator = value::iterator;
 
-inline void swap(value& a, value& b) noexcept { a.swap(b); }
+inline void swap(value& a, value& b) noexcept {
+    a.swap(b);
+}
 
 }  // namespace kelo

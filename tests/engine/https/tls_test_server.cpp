@@ -73,8 +73,8 @@ Cert make_cert(EVP_PKEY* key, const std::string& cn, X509* issuer, EVP_PKEY* iss
 
 }  // namespace
 
-TlsTestServer::TlsTestServer(const std::vector<std::string>& alt_names,
-                             const std::string& ca_file, std::string body)
+TlsTestServer::TlsTestServer(const std::vector<std::string>& alt_names, const std::string& ca_file,
+                             std::string body)
     : _body(std::move(body)) {
     Key ca_key(EVP_EC_gen("P-256"));
     Key server_key(EVP_EC_gen("P-256"));
@@ -82,7 +82,8 @@ TlsTestServer::TlsTestServer(const std::vector<std::string>& alt_names,
     std::string names;
     for (const auto& n : alt_names) names += (names.empty() ? "" : ",") + n;
     Cert ca = make_cert(ca_key.get(), "Test CA", nullptr, ca_key.get(), 1, "", true);
-    Cert server = make_cert(server_key.get(), "test server", ca.get(), ca_key.get(), 2, names, false);
+    Cert server =
+        make_cert(server_key.get(), "test server", ca.get(), ca_key.get(), 2, names, false);
 
     FILE* f = std::fopen(ca_file.c_str(), "w");
     check(f != nullptr, "CA file");

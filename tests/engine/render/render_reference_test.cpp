@@ -20,10 +20,12 @@ namespace {
 
 using namespace engine;
 
-constexpr int kChannelTolerance = 10;       // per channel
-constexpr double kOutlierShare = 0.002;     // share of pixels allowed past it
+constexpr int kChannelTolerance = 10;    // per channel
+constexpr double kOutlierShare = 0.002;  // share of pixels allowed past it
 
-std::string source(const std::string& relative) { return std::string(KELO_SOURCE_DIR) + "/" + relative; }
+std::string source(const std::string& relative) {
+    return std::string(KELO_SOURCE_DIR) + "/" + relative;
+}
 
 bool fontsAsExpected() {
     struct Need {
@@ -45,7 +47,8 @@ TEST(RenderReference, DemoSceneMatchesTheReferencePicture) {
     }
     ImageRGBA reference;
     std::string error;
-    ASSERT_TRUE(readImageFile(source("tests/data/engine/demo_reference.png"), reference, &error)) << error;
+    ASSERT_TRUE(readImageFile(source("tests/data/engine/demo_reference.png"), reference, &error))
+        << error;
 
     RefPtr<GLView> view = GLView::createOffscreen("reference", Size(demo::kWidth, demo::kHeight));
     ASSERT_TRUE(view);
@@ -71,7 +74,8 @@ TEST(RenderReference, DemoSceneMatchesTheReferencePicture) {
     int worst = 0;
     for (size_t i = 0; i < drawn.pixels.size(); i += 4) {
         int d = 0;
-        for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(drawn.pixels[i + c] - reference.pixels[i + c]));
+        for (int c = 0; c < 3; ++c)
+            d = std::max(d, std::abs(drawn.pixels[i + c] - reference.pixels[i + c]));
         worst = std::max(worst, d);
         if (d > kChannelTolerance) ++outliers;
         // Difference picture: grey where equal, red where off, brighter for larger errors.
@@ -87,8 +91,9 @@ TEST(RenderReference, DemoSceneMatchesTheReferencePicture) {
         FileUtils::getInstance()->createDirectory(dir);
         writePNG(dir + "drawn.png", drawn);
         writePNG(dir + "difference.png", diff);
-        ADD_FAILURE() << outliers << " of " << pixels << " pixels differ by more than " << kChannelTolerance
-                      << " (worst " << worst << "); see " << dir << "drawn.png and difference.png";
+        ADD_FAILURE() << outliers << " of " << pixels << " pixels differ by more than "
+                      << kChannelTolerance << " (worst " << worst << "); see " << dir
+                      << "drawn.png and difference.png";
     }
 }
 

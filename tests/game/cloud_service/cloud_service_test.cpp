@@ -52,11 +52,14 @@ protected:
         EXPECT_TRUE(frames_until([&] { return complete.count() > 0; }));
         frames(20);
         std::vector<bool> results;
-        for (const kelo::value& v : complete.payloads) results.push_back(static_cast<bool>(v["result"]));
+        for (const kelo::value& v : complete.payloads)
+            results.push_back(static_cast<bool>(v["result"]));
         return results;
     }
 
-    long requests(const char* endpoint) { return service->number(std::string("requests ") + endpoint); }
+    long requests(const char* endpoint) {
+        return service->number(std::string("requests ") + endpoint);
+    }
 
     // Waits until the service has received `count` uploads in all.
     bool uploads_reach(long count) {
@@ -87,7 +90,8 @@ protected:
 
 TEST_F(CloudServiceThreaded, EachOutcomeReportsExactlyOnce) {
     put_save(12, 100, "..", false);
-    ASSERT_TRUE(service->put(USER, 1, cloud_merge::encode({{"20", {{"solved", true}, {"changed", 5}}}})));
+    ASSERT_TRUE(
+        service->put(USER, 1, cloud_merge::encode({{"20", {{"solved", true}, {"changed", 5}}}})));
     struct Case {
         const char* name;
         std::string fault;  // a control command, or ""
@@ -132,7 +136,8 @@ TEST_F(CloudServiceThreaded, DeviceUserIdAndNoUserAreRefusedWithoutARequest) {
 }
 
 TEST_F(CloudServiceThreaded, CancelDuringTheDownloadEndsQuietly) {
-    ASSERT_TRUE(service->put(USER, 1, cloud_merge::encode({{"20", {{"solved", true}, {"changed", 5}}}})));
+    ASSERT_TRUE(
+        service->put(USER, 1, cloud_merge::encode({{"20", {{"solved", true}, {"changed", 5}}}})));
     ASSERT_EQ(service->command("fault get slow 0.5"), "ok");
     EventLog complete(native::SYNC_COMPLETE_ID);
     {
@@ -152,10 +157,11 @@ TEST_F(CloudServiceThreaded, CancelDuringTheDownloadEndsQuietly) {
 TEST_F(CloudServiceThreaded, CancelInsideTheMergeWritesPostsAndFiresNothing) {
     put_save(12, 100, "..", false);
     set_list({12});
-    ASSERT_TRUE(service->put(USER, 1, cloud_merge::encode({
-        {"12", {{"solved", false}, {"changed", 900}, {"data", "456"}}},
-        {"20", {{"solved", true}, {"changed", 5}}},
-    })));
+    ASSERT_TRUE(service->put(USER, 1,
+                             cloud_merge::encode({
+                                 {"12", {{"solved", false}, {"changed", 900}, {"data", "456"}}},
+                                 {"20", {{"solved", true}, {"changed", 5}}},
+                             })));
 
     // The worker waits inside the merge until the test lets it go.
     std::mutex m;
@@ -186,8 +192,8 @@ TEST_F(CloudServiceThreaded, CancelInsideTheMergeWritesPostsAndFiresNothing) {
 
     // A request queued behind the merge is handed back only after the merge has ended.
     bool behind = false;
-    t_singleton<kelo::AsyncTask>::i()->addRequest(
-        MergeTaskRequest::create(nullptr, [&](std::string&) { behind = true; }, ""));
+    t_singleton<kelo::AsyncTask>::i()->addRequest(MergeTaskRequest::create(
+        nullptr, [&](std::string&) { behind = true; }, ""));
     ASSERT_TRUE(frames_until([&] { return behind; }));
     frames(20);
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "dialog_fixture.h"
 #include "game/screens/complete_dialog.h"
 #include "kelo/ui/image.h"
-#include "dialog_fixture.h"
 
 using dialog_test::DialogFixture;
 
@@ -20,16 +20,16 @@ protected:
         DialogFixture::SetUp();
         opened.clear();
         menus.clear();
-        GameCompleteDialogLayout::set_game_menu_function([this](kelo::Common_base_layout* layout) {
-            menus.push_back(layout);
-        });
+        GameCompleteDialogLayout::set_game_menu_function(
+            [this](kelo::Common_base_layout* layout) { menus.push_back(layout); });
     }
     void TearDown() override {
         GameCompleteDialogLayout::set_game_menu_function({});
         DialogFixture::TearDown();
     }
 
-    GameCompleteDialogLayout* open(int id, bool solved_before, engine::Size board = engine::Size(300.0f, 300.0f)) {
+    GameCompleteDialogLayout* open(int id, bool solved_before,
+                                   engine::Size board = engine::Size(300.0f, 300.0f)) {
         auto* dialog = t_create<GameCompleteDialogLayout>::create();
         dialog->set_puzzle(t_singleton<Puzzles>::i()->get(id));
         dialog->set_board_size(board);
@@ -45,7 +45,8 @@ protected:
         return out;
     }
     static engine::SpriteFrame* icon(kelo::Button* button) {
-        return button->get_image() != nullptr ? button->get_image()->getSprite()->getSpriteFrame() : nullptr;
+        return button->get_image() != nullptr ? button->get_image()->getSprite()->getSpriteFrame()
+                                              : nullptr;
     }
 
     std::vector<kelo::Common_base_layout*> menus;  // the screens the list hook was given
@@ -171,7 +172,8 @@ TEST(CompleteDialogShare, PlaceholdersAreReplacedOnceEach) {
         {"%APP% named %NAME%", "Nonogram named \"Hat\""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(GameCompleteDialogLayout::make_share_text(c.text, "Hat", "Nonogram"), c.expected) << c.text;
+        EXPECT_EQ(GameCompleteDialogLayout::make_share_text(c.text, "Hat", "Nonogram"), c.expected)
+            << c.text;
     }
 }
 

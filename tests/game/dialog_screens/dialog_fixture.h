@@ -103,7 +103,8 @@ protected:
     // A tap at the middle of a node (the view is the world upside down).
     void tap(const engine::Node* node) {
         const engine::Size& size = node->getContentSize();
-        const engine::Vec2 p = node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+        const engine::Vec2 p =
+            node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
         auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
         const engine::TouchPoint touch{1, {p.x, kHeight - p.y}};
         dispatcher->handleTouchesBegin({touch});

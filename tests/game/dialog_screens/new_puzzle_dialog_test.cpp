@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "game/screens/new_puzzle_dialog.h"
 #include "dialog_fixture.h"
+#include "game/screens/new_puzzle_dialog.h"
 
 using dialog_test::DialogFixture;
 

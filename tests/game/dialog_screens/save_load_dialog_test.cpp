@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "dialog_fixture.h"
 #include "game/screens/save_load_dialog.h"
 #include "kelo/ui/image.h"
-#include "dialog_fixture.h"
 
 using dialog_test::DialogFixture;
 
@@ -81,7 +81,9 @@ TEST_F(SaveLoadDialog, SlotsZeroAndOneFormTheTopRow) {
     EXPECT_LT(at[0].x, at[1].x);
     EXPECT_FLOAT_EQ(at[0].x, at[2].x);
     // d = (0.8 p - 4 b) / 2.
-    const float d = (0.8f * static_cast<float>(screen::getPaper()) - 4.0f * static_cast<float>(screen::getBorder())) * 0.5f;
+    const float d = (0.8f * static_cast<float>(screen::getPaper()) -
+                     4.0f * static_cast<float>(screen::getBorder())) *
+                    0.5f;
     EXPECT_NEAR(buttons[0]->getContentSize().width, d, 1.0f);
 }
 
@@ -112,7 +114,8 @@ TEST_F(SaveLoadDialogThreaded, BadgeFollowsTheModeAndShowsWithTheThumbnail) {
         SaveLoadDialogLayout* dialog = open(22, c.save_mode);
         ASSERT_EQ(dialog->get_slot_buttons().size(), 4u);
         for (kelo::Button* button : dialog->get_slot_buttons()) {
-            auto* status = dynamic_cast<kelo::Image*>(button->get_child(SaveLoadDialogLayout::STATUS));
+            auto* status =
+                dynamic_cast<kelo::Image*>(button->get_child(SaveLoadDialogLayout::STATUS));
             ASSERT_NE(status, nullptr);
             kelo::Image* mark = nullptr;
             for (auto* child : status->getChildren()) {

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "../named_layout.h"
+#include "../startup_fixture.h"
 #include "engine/base/director.h"
 #include "engine/scene/scene.h"
 #include "game/screens/base_layout.h"
@@ -21,8 +23,6 @@
 #include "game/screens/startup_layout.h"
 #include "kelo/core/fps_manager.h"
 #include "kelo/core/t_create.h"
-#include "../named_layout.h"
-#include "../startup_fixture.h"
 
 namespace menu_test {
 
@@ -77,7 +77,9 @@ protected:
         return menu;
     }
 
-    void frames(int n, float dt = 1.0f / 60.0f) { engine::Director::getInstance()->stepFrames(n, dt); }
+    void frames(int n, float dt = 1.0f / 60.0f) {
+        engine::Director::getInstance()->stepFrames(n, dt);
+    }
 
     // Steps frames until `done` holds (at most about 5 s of waiting for the worker).
     bool frames_until(const std::function<bool()>& done) {

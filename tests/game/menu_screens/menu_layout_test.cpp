@@ -53,7 +53,8 @@ TEST_F(Menu, LaunchParametersChooseTheFirstPage) {
         auto* paper = startup->get_pages().at(0)->getChildByName(StartupLayout::PAPER);
         ASSERT_NE(paper, nullptr);
         if (c.page == Layouts::STARTUP) {
-            // The first showing of the title page lets its paper fade with it; the flag is used once.
+            // The first showing of the title page lets its paper fade with it; the flag is used
+            // once.
             EXPECT_TRUE(paper->isCascadeOpacityEnabled());
             EXPECT_FALSE(startup->get_launch());
         }
@@ -97,13 +98,13 @@ TEST_F(Menu, PlayFollowsTheLastPuzzle) {
         int last;
         std::vector<int> opened;  // the puzzle screen asked for
         int last_after;
-        std::string page;         // the menu's page afterwards
+        std::string page;  // the menu's page afterwards
     };
     const Case cases[] = {
-        {-2, {first}, -1, Layouts::STARTUP},   // first run
+        {-2, {first}, -1, Layouts::STARTUP},  // first run
         {-1, {}, -1, Layouts::LEVELS},
         {12, {12}, 12, Layouts::STARTUP},
-        {9999, {}, 9999, Layouts::LEVELS},      // gone from the catalogue
+        {9999, {}, 9999, Layouts::LEVELS},  // gone from the catalogue
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.last);
@@ -127,7 +128,8 @@ TEST_F(Menu, MusicButtonDimsAndStopsMusic) {
     common->setMusicEnabled(true);
     show_menu();
     auto* startup = registered<StartupLayout>(Layouts::STARTUP);
-    auto* button = dynamic_cast<kelo::Button*>(startup->get_pages().at(0)->getChildByName(StartupLayout::MUSIC_BUTTON));
+    auto* button = dynamic_cast<kelo::Button*>(
+        startup->get_pages().at(0)->getChildByName(StartupLayout::MUSIC_BUTTON));
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->getOpacity(), 255);
     for (const auto& [on, opacity] : {std::pair<bool, int>{false, 160}, {true, 255}}) {
@@ -209,7 +211,8 @@ TEST_F(Menu, PagesSitCentredInThePaperColumn) {
         }
     }
     // The play button fits twice over into the page's height.
-    auto* play = dynamic_cast<kelo::Node*>(startup->get_pages()[0]->getChildByName(StartupLayout::PLAY_BUTTON));
+    auto* play = dynamic_cast<kelo::Node*>(
+        startup->get_pages()[0]->getChildByName(StartupLayout::PLAY_BUTTON));
     ASSERT_NE(play, nullptr);
     EXPECT_GT(play->getContentSize().height, 0.0f);
     EXPECT_LE(play->getScale(), 1.0f);

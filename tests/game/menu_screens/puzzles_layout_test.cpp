@@ -36,7 +36,8 @@ engine::SpriteFrame* badge_icon(kelo::Button* button) {
     kelo::Node* status = button->get_child(PuzzlesLayout::STATUS);
     if (status == nullptr) return nullptr;
     for (engine::Node* child : status->getChildren()) {
-        if (auto* image = dynamic_cast<kelo::Image*>(child)) return image->getSprite()->getSpriteFrame();
+        if (auto* image = dynamic_cast<kelo::Image*>(child))
+            return image->getSprite()->getSpriteFrame();
     }
     return nullptr;
 }
@@ -55,7 +56,8 @@ TEST(PuzzlePagesOrder, NearestTheCurrentPuzzleFirst) {
         {0, 3, {}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(PuzzlesLayout::request_order(c.count, c.current), c.expected) << c.count << " " << c.current;
+        EXPECT_EQ(PuzzlesLayout::request_order(c.count, c.current), c.expected)
+            << c.count << " " << c.current;
     }
 }
 
@@ -72,7 +74,9 @@ TEST_F(Puzzle_pages, GridGeometryByDevice) {
         EXPECT_EQ(page->get_columns(), c.columns);
         const float d = static_cast<float>(screen::getBorder());
         // Real division; the node's size is truncated to whole points.
-        const float e = std::trunc((static_cast<float>(screen::getPaper()) - d * static_cast<float>(c.columns + 2)) / c.columns);
+        const float e = std::trunc(
+            (static_cast<float>(screen::getPaper()) - d * static_cast<float>(c.columns + 2)) /
+            c.columns);
         ASSERT_EQ(page->get_buttons().size(), 3u);
         for (const auto& [id, button] : page->get_buttons()) {
             EXPECT_FLOAT_EQ(button->getContentSize().width, e) << id;
@@ -122,7 +126,8 @@ TEST_F(Puzzle_pagesThreaded, BadgesAndThumbnails) {
     EXPECT_TRUE(status->isVisible());
     EXPECT_GT(back->getContentSize().width, 0.0f);
     // A badge spans 0.3 of its button.
-    EXPECT_NEAR(status->getContentSize().width * status->getScale(), 0.3f * buttons.at(11)->getContentSize().width, 1.0f);
+    EXPECT_NEAR(status->getContentSize().width * status->getScale(),
+                0.3f * buttons.at(11)->getContentSize().width, 1.0f);
 }
 
 TEST_F(Puzzle_pages, IrregularNoticeShowsOnce) {
@@ -200,7 +205,7 @@ TEST_F(Puzzle_pages, ScrollsTheCurrentPuzzleIntoView) {
         return low.y >= 0.0f && high.y <= 1280.0f;
     };
     struct Case {
-        float stored;   // the stored scroll position
+        float stored;  // the stored scroll position
         size_t current;
     };
     // Off screen: scrolled to; on screen already: left; in the first row: the top.

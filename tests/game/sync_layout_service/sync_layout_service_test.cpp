@@ -34,7 +34,8 @@ class ServiceFixture : public SettingsFixture {
 protected:
     void SetUp() override {
         SettingsFixture::SetUp();
-        ASSERT_TRUE(kelo::config::i().load_file(std::string(KELO_SOURCE_DIR) + "/assets/config.json"));
+        ASSERT_TRUE(
+            kelo::config::i().load_file(std::string(KELO_SOURCE_DIR) + "/assets/config.json"));
         environment::setWritablePath(dir.string());
         open_catalogue();
         screens_test::fs::create_directories(dir / "service");
@@ -64,9 +65,11 @@ protected:
 
     void open_catalogue() {
         const auto db = dir / "puzzles.db";
-        screens_test::fs::copy_file(screens_test::fs::path(KELO_SOURCE_DIR) / "tests/data/catalogue/fixture.db", db);
+        screens_test::fs::copy_file(
+            screens_test::fs::path(KELO_SOURCE_DIR) / "tests/data/catalogue/fixture.db", db);
         sqlite3* connection = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(db.c_str(), &connection, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr),
+        ASSERT_EQ(sqlite3_open_v2(db.c_str(), &connection,
+                                  SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr),
                   SQLITE_OK);
         t_singleton<kelo::Puzzles_db>::i()->set_db(connection);
     }
@@ -79,7 +82,9 @@ protected:
     }
     static int save_rows() { return static_cast<int>(saves().getAll().size()); }
 
-    long requests(const char* endpoint) { return service->number(std::string("requests ") + endpoint); }
+    long requests(const char* endpoint) {
+        return service->number(std::string("requests ") + endpoint);
+    }
 
     // Runs frames until the condition holds (at most `seconds` of wall time).
     bool frames_until(const std::function<bool()>& done, double seconds = 10.0) {
@@ -91,7 +96,9 @@ protected:
         }
         return true;
     }
-    void run_for(double seconds) { frames_until([] { return false; }, seconds); }
+    void run_for(double seconds) {
+        frames_until([] { return false; }, seconds);
+    }
 
     static std::string notice(kelo::Common_base_layout* page) {
         auto* dialog = dynamic_cast<NotificationDialogLayout*>(dialog_of(page));
@@ -161,7 +168,8 @@ TEST_F(SyncPageServiceThreaded, LeavingThePageOrCancellingMidSyncSendsNothingMor
     const struct {
         const char* name;
         Action action;
-    } cases[] = {{"page replaced", LEAVE}, {"back key on the dialog", BACK_KEY}, {"cancel button", CANCEL}};
+    } cases[] = {
+        {"page replaced", LEAVE}, {"back key on the dialog", BACK_KEY}, {"cancel button", CANCEL}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(service->command("fault get slow 0.8"), "ok");
@@ -170,7 +178,8 @@ TEST_F(SyncPageServiceThreaded, LeavingThePageOrCancellingMidSyncSendsNothingMor
         press(page->get_button("Sync puzzles"));
         ASSERT_NE(page->get_sync(), nullptr);
         ASSERT_NE(page->get_loading_dialog(), nullptr);
-        ASSERT_TRUE(frames_until([&] { return requests("get") > gets; }));  // the download is under way
+        ASSERT_TRUE(
+            frames_until([&] { return requests("get") > gets; }));  // the download is under way
         switch (c.action) {
             case LEAVE:
                 open<SettingsLayout>();

@@ -11,8 +11,8 @@
 
 namespace {
 
-using analytics_test::fs::path;
 using analytics_test::json;
+using analytics_test::fs::path;
 using kelo::Analytics;
 namespace fs = analytics_test::fs;
 
@@ -21,7 +21,8 @@ protected:
     void SetUp() override {
         Fixture::SetUp();
         fs::create_directories(dir / "service");
-        service = std::make_unique<test_support::AnalyticsServiceProcess>((dir / "service").string());
+        service =
+            std::make_unique<test_support::AnalyticsServiceProcess>((dir / "service").string());
         ASSERT_TRUE(service->started()) << "the analytics service did not start";
         kelo::config::i().set("analytics_base_url", service->base_url());
         kelo::config::i().set("analytics_ca_file", service->ca_file());
@@ -33,7 +34,8 @@ protected:
 
     void log_events(int n, int first = 0) {
         auto* a = analytics_with_providers();
-        for (int i = first; i < first + n; ++i) a->log_event(Analytics::SHARE, Analytics::NO_VALUE, json{{"seq", i}});
+        for (int i = first; i < first + n; ++i)
+            a->log_event(Analytics::SHARE, Analytics::NO_VALUE, json{{"seq", i}});
     }
     // One upload, run until its reply has been handled.
     void upload() {
@@ -45,7 +47,8 @@ protected:
         const std::string answer = service->command("batch " + std::to_string(index));
         std::vector<int> seqs;
         if (answer.rfind("batch ", 0) != 0) return seqs;
-        for (const auto& record : json::parse(answer.substr(6))) seqs.push_back(record["parameters"]["seq"]);
+        for (const auto& record : json::parse(answer.substr(6)))
+            seqs.push_back(record["parameters"]["seq"]);
         return seqs;
     }
 
@@ -88,7 +91,7 @@ TEST_F(AnalyticsService, RepliesDecideWhetherEventsAreKept) {
         bool kept;
     } cases[] = {
         {"status 500", false}, {"status 400", false}, {"status 404", true}, {"status 503", true},
-        {"drop", true},        {"garbage", false},     {"bomb", false},
+        {"drop", true},        {"garbage", false},    {"bomb", false},
     };
     int seq = 0;
     for (const auto& c : cases) {
@@ -128,7 +131,8 @@ TEST_F(AnalyticsService, UntrustedCertificateSendsNothing) {
     EXPECT_EQ(other.number("count"), 0);
 
     // Plain http is not used for analytics at all.
-    kelo::config::i().set("analytics_base_url", "http://127.0.0.1:" + std::to_string(service->port()));
+    kelo::config::i().set("analytics_base_url",
+                          "http://127.0.0.1:" + std::to_string(service->port()));
     t_singleton<Analytics>::i()->send_events();
     EXPECT_FALSE(t_singleton<Analytics>::i()->is_sending());
 }
@@ -147,13 +151,15 @@ TEST_F(AnalyticsService, RemoteConfigurationReachesTheHandlersOnce) {
     EXPECT_EQ(configuration.calls, (std::vector<std::string>{"house_ad", "launch", "init"}));
     EXPECT_EQ(configuration.last_init["1"]["tutorial_v2"], 30);
     EXPECT_TRUE(configuration.is_applied());
-    EXPECT_TRUE(engine::SettingsStore(engine::SettingsStore::getInstance()->getFilePath()).getBool("ConfigApplied"));
+    EXPECT_TRUE(engine::SettingsStore(engine::SettingsStore::getInstance()->getFilePath())
+                    .getBool("ConfigApplied"));
 
     // The next reply applies everything but "init".
     log_events(1, 1);
     upload();
     ASSERT_TRUE(frames_until([&] { return configuration.calls.size() >= 5; }));
-    EXPECT_EQ(configuration.calls, (std::vector<std::string>{"house_ad", "launch", "init", "house_ad", "launch"}));
+    EXPECT_EQ(configuration.calls,
+              (std::vector<std::string>{"house_ad", "launch", "init", "house_ad", "launch"}));
 }
 
 TEST_F(AnalyticsService, MalformedConfigurationIsIgnoredWithoutHarm) {
@@ -195,8 +201,9 @@ protected:
         std::ofstream(path(service->pictures()) / "alpha_720.png", std::ios::binary) << picture;
     }
     kelo::House_ad_record_ptr store_alpha() {
-        auto record = kelo::House_ad_record::create(kelo::app::TINDRA, "alpha", service->base_url() + "/pictures/",
-                                                    "https://example.invalid/alpha", "Try it", false, true);
+        auto record = kelo::House_ad_record::create(
+            kelo::app::TINDRA, "alpha", service->base_url() + "/pictures/",
+            "https://example.invalid/alpha", "Try it", false, true);
         EXPECT_TRUE(record->save());
         return record;
     }
@@ -208,7 +215,8 @@ protected:
     }
     size_t files_in_writable() const {
         size_t n = 0;
-        for (const auto& e : fs::directory_iterator(dir)) n += e.path().filename().string().rfind("house_ad_", 0) == 0;
+        for (const auto& e : fs::directory_iterator(dir))
+            n += e.path().filename().string().rfind("house_ad_", 0) == 0;
         return n;
     }
     std::string picture;
@@ -220,7 +228,8 @@ TEST_F(HouseAdPictures, PictureDownloadedOnceAndTheAdActivated) {
     ASSERT_EQ(service->command("fault pictures slow 0.3"), "ok");
     frame();       // the scheduled check starts the download
     ads->check();  // already downloading: not fetched again
-    ASSERT_TRUE(frames_until([&] { return ads->pending_downloads() == 0 && ads->get("alpha")->is_downloaded(); }));
+    ASSERT_TRUE(frames_until(
+        [&] { return ads->pending_downloads() == 0 && ads->get("alpha")->is_downloaded(); }));
     EXPECT_EQ(service->number("pictures"), 1);
     EXPECT_EQ(read(dir / "house_ad_alpha"), picture);
     ASSERT_NE(ads->get_active(), nullptr);

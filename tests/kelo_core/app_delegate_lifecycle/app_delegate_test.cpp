@@ -203,7 +203,8 @@ TEST_F(AppDelegateLifecycle, LaunchReadsTheConfigurationCountsAndSetsUpThePaths)
 
     // The image folders for a 720-pixel screen at the default density, then the asset root.
     const auto paths = engine::FileUtils::getInstance()->getSearchPaths();
-    EXPECT_EQ(paths, (std::vector<std::string>{"imgs/width_720/", "imgs/bg_240/", "imgs/hud_320/"}));
+    EXPECT_EQ(paths,
+              (std::vector<std::string>{"imgs/width_720/", "imgs/bg_240/", "imgs/hud_320/"}));
     EXPECT_EQ(engine::FileUtils::getInstance()->fullPathForFilename("colors.json"),
               (assets / "colors.json").string());
 }

@@ -15,7 +15,8 @@ constexpr int8_t FILL = -2;
 std::array<int8_t, 256> make_table() {
     std::array<int8_t, 256> table{};
     table.fill(INVALID);
-    for (int i = 0; i < 64; ++i) table[static_cast<unsigned char>(ALPHABET[i])] = static_cast<int8_t>(i);
+    for (int i = 0; i < 64; ++i)
+        table[static_cast<unsigned char>(ALPHABET[i])] = static_cast<int8_t>(i);
     table[static_cast<unsigned char>('=')] = FILL;
     return table;
 }
@@ -69,7 +70,8 @@ std::string encodeBase64(const unsigned char* bytes, size_t length) {
     text.reserve((length + 2) / 3 * 4);
     size_t i = 0;
     for (; i + 3 <= length; i += 3) {
-        const uint32_t word = (uint32_t{bytes[i]} << 16) | (uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
+        const uint32_t word =
+            (uint32_t{bytes[i]} << 16) | (uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
         text.push_back(ALPHABET[(word >> 18) & 0x3F]);
         text.push_back(ALPHABET[(word >> 12) & 0x3F]);
         text.push_back(ALPHABET[(word >> 6) & 0x3F]);

@@ -27,8 +27,8 @@ struct Key_material {
     bool load() {
         std::string key_text = config::i().get_string(config::CIPHER_KEY);
         std::string iv_text = config::i().get_string(config::CIPHER_IV);
-        bool ok = decodeBase64(key_text, key) && decodeBase64(iv_text, iv) &&
-                  key.size() == BLOCK && iv.size() == BLOCK;
+        bool ok = decodeBase64(key_text, key) && decodeBase64(iv_text, iv) && key.size() == BLOCK &&
+                  iv.size() == BLOCK;
         if (!key_text.empty()) OPENSSL_cleanse(&key_text[0], key_text.size());
         return ok;
     }
