@@ -65,21 +65,26 @@ kelo::common_preferences* common_prefs() {
     return t_singleton<kelo::common_preferences>::i();
 }
 
-bool below(const std::string& stored, const char* milestone) {
-    return !stored.empty() && utils::is_app_version_less(stored, milestone);
+// A step runs once: on the first start of a version at or above its milestone after one below
+// it. A fresh install (nothing stored), a second start of the same version and a downgrade
+// migrate nothing.
+bool crosses(const std::string& stored, const std::string& running, const char* milestone) {
+    return !stored.empty() && utils::is_app_version_less(stored, milestone) &&
+           !utils::is_app_version_less(running, milestone);
 }
 
 // Settings written under other keys by older versions.
-void migrate(const std::string& stored) {
+void migrate(const std::string& stored, const std::string& running) {
     Preferences* prefs = game_prefs();
     kelo::common_preferences* common = common_prefs();
-    if (below(stored, VERSION_2_3_29)) {
+    auto due = [&](const char* milestone) { return crosses(stored, running, milestone); };
+    if (due(VERSION_2_3_29)) {
         prefs->set_last_puzzle(prefs->getLastPuzzle());
         prefs->set_ui_version(prefs->getUIVersion());
         common->set_power_economy_version(common->isPowerEconomyEnabled() ? 1 : 0);
     }
-    if (below(stored, VERSION_2_3_27)) legacy_utils::update_sync_id();
-    if (below(stored, VERSION_2_3_23)) {
+    if (due(VERSION_2_3_27)) legacy_utils::update_sync_id();
+    if (due(VERSION_2_3_23)) {
         prefs->set_controls_version(prefs->isNewFillingModeEnabled() ? 2 : 0);
         if (prefs->isHintUsed()) common->set_hint_showed("hints", true);
     }
@@ -163,7 +168,7 @@ std::string init() {
     // The saves before anything that reads or removes them.
     t_singleton<Saves>::i();
 
-    migrate(stored);
+    migrate(stored, version);
     common_prefs()->setAppVersion(version);
     const bool first_launch = common_prefs()->isFirstLaunch();
 

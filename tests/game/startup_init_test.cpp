@@ -111,6 +111,65 @@ TEST_F(StartupInit, MigrationsOfOlderVersions) {
     }
 }
 
+// Starts of several versions one after the other: each migration runs once, when a start
+// crosses its milestone upward. Before every start the old keys are seeded again and the new
+// ones reset, so a step that runs again shows.
+TEST_F(StartupInit, EachMigrationRunsOnceAcrossStarts) {
+    struct Start {
+        const char* running;
+        bool m29, m27, m23;
+    };
+    struct Case {
+        const char* name;
+        const char* stored;
+        std::vector<Start> starts;
+    };
+    const Case cases[] = {
+        {"fresh install", "", {{"2.4.0", false, false, false}, {"2.4.0", false, false, false}}},
+        {"same old version twice",
+         "",
+         {{"1.0.0", false, false, false}, {"1.0.0", false, false, false}}},
+        {"same version below a milestone", "2.3.28", {{"2.3.28", false, false, false}}},
+        {"upgrade across one milestone",
+         "2.3.28",
+         {{"2.3.29", true, false, false}, {"2.3.29", false, false, false}}},
+        {"upgrade across the middle one", "2.3.26", {{"2.3.27", false, true, false}}},
+        {"upgrade across all",
+         "2.3.20",
+         {{"2.4.0", true, true, true}, {"2.4.0", false, false, false}}},
+        {"upgrade in steps",
+         "1.0.0",
+         {{"2.3.23", false, false, true},
+          {"2.3.27", false, true, false},
+          {"2.3.29", true, false, false}}},
+        {"downgrade", "2.4.0", {{"2.3.20", false, false, false}, {"1.0.0", false, false, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        install_catalogue();
+        store()->setString("AppVersion", c.stored);
+        store()->setBool("isFirstLaunch2.0", false);
+        for (size_t i = 0; i < c.starts.size(); ++i) {
+            const Start& s = c.starts[i];
+            SCOPED_TRACE(std::string("start ") + std::to_string(i) + " of " + s.running);
+            store()->setInt("LastPuzzle", 17);
+            store()->setInt("last_puzzle0", -2);
+            store()->setBool("NewFillingModeEnabled", true);
+            store()->setInt("controls_version", 1);
+            store()->setString("sync_id", "OLDSYNCID0000000");
+            running = s.running;
+            restart();
+            ASSERT_EQ(initialization::init(), "");
+            EXPECT_EQ(store()->getInt("last_puzzle0", -2), s.m29 ? 17 : -2);
+            EXPECT_EQ(store()->getString("sync_id") != "OLDSYNCID0000000", s.m27);
+            EXPECT_EQ(store()->getInt("controls_version", 0), s.m23 ? 2 : 1);
+            EXPECT_EQ(store()->getString("AppVersion"), s.running);
+        }
+    }
+}
+
 TEST_F(StartupInit, OldSwitchesOffMigrateToOff) {
     install_catalogue();
     store()->setString("AppVersion", "2.3.0");
