@@ -65,7 +65,11 @@ Cloud_sync::Cloud_sync() {
     _sync_id = settled.id;
 
     const kelo::app::Type type = distribution::get_app_type();
-    if (prefs()->get_sync_data(type).empty()) init_sync_data();
+    if (prefs()->get_sync_data(type).empty()) {
+        init_sync_data();
+    } else {
+        heal_sync_data();
+    }
     _enabled = common()->is_cloud_sync_enabled();
     _auto_updated = prefs()->is_auto_updated(type);
     set_listeners();
@@ -85,12 +89,19 @@ void Cloud_sync::set_listeners() {
         prefs()->set_auto_updated(distribution::get_app_type(), false);
         _synced.store(true, std::memory_order_release);
         bus()->dispatch_event(kelo::Toast::SHOW_TOAST_ID, kelo::value(DATABASE_CORRUPT_TEXT));
+        // The start-up's own restore ran before this event arrived: rebuild the solved boards
+        // from the list now.
+        update(false);
     });
 }
 
-std::vector<int> Cloud_sync::get_solved_list(kelo::app::Type type) {
+std::string Cloud_sync::get_sync_data(kelo::app::Type type) {
     std::lock_guard<std::mutex> lock(_list_mutex);
-    return solved_list::decode(prefs()->get_sync_data(type));
+    return prefs()->get_sync_data(type);
+}
+
+std::vector<int> Cloud_sync::get_solved_list(kelo::app::Type type) {
+    return solved_list::decode(get_sync_data(type));
 }
 
 void Cloud_sync::init_sync_data() {
@@ -98,6 +109,18 @@ void Cloud_sync::init_sync_data() {
     const std::vector<int> list(solved.begin(), solved.end());
     std::lock_guard<std::mutex> lock(_list_mutex);
     prefs()->set_sync_data(distribution::get_app_type(), solved_list::encode(list));
+}
+
+void Cloud_sync::heal_sync_data() {
+    const std::set<int> solved = t_singleton<Saves>::i()->getSolvedIds();
+    const kelo::app::Type type = distribution::get_app_type();
+    std::lock_guard<std::mutex> lock(_list_mutex);
+    std::vector<int> list = solved_list::decode(prefs()->get_sync_data(type));
+    const size_t before = list.size();
+    solved_list::add(list, std::vector<int>(solved.begin(), solved.end()));
+    if (list.size() == before) return;
+    logger::addEvent(__PRETTY_FUNCTION__, std::to_string(list.size() - before) + " missing");
+    prefs()->set_sync_data(type, solved_list::encode(list));
 }
 
 void Cloud_sync::set_solved(int id, bool flag) {
@@ -127,12 +150,22 @@ int Cloud_sync::get_game_id() {
 
 void Cloud_sync::transform(kelo::app::Type type, std::string& text) {
     _synced.store(true, std::memory_order_release);
-    {
+    const std::vector<int> remote = solved_list::decode(text);
+    // The union is worked out off the lock, from a copy of the stored list; it is stored only
+    // when the list has not changed meanwhile (a puzzle solved on the main thread), otherwise it
+    // is worked out again from the new list.
+    std::string local = get_sync_data(type);
+    for (;;) {
+        std::string united =
+            solved_list::encode(solved_list::united(solved_list::decode(local), remote));
         std::lock_guard<std::mutex> lock(_list_mutex);
-        const std::vector<int> list = solved_list::united(
-            solved_list::decode(prefs()->get_sync_data(type)), solved_list::decode(text));
-        text = solved_list::encode(list);
-        prefs()->set_sync_data(type, text);
+        std::string now = prefs()->get_sync_data(type);
+        if (now == local) {
+            prefs()->set_sync_data(type, united);
+            text = std::move(united);
+            break;
+        }
+        local = std::move(now);
     }
     bus()->dispatch_event(CLOUD_SYNC_SYNCED_ID);
 }

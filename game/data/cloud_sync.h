@@ -36,8 +36,9 @@ public:
     static const char* const SYNC_ID_KEY;            // "sync_id" (setting and cloud store)
     static const char* const DATABASE_CORRUPT_TEXT;  // "Database corrupt!"
 
-    // Settles the device sync id, fills an empty solved-id list from the solved saves, reads
-    // the enabled and auto-updated flags and listens for a recreated user database.
+    // Settles the device sync id, fills an empty solved-id list from the solved saves (or adds
+    // the solved ones it lacks), reads the enabled and auto-updated flags and listens for a
+    // recreated user database.
     Cloud_sync();
     ~Cloud_sync();
     Cloud_sync(const Cloud_sync&) = delete;
@@ -48,6 +49,10 @@ public:
     void set_listeners();
     // The list becomes the ascending ids of every puzzle with a solved save.
     void init_sync_data();
+    // Appends, ascending, the ids of solved saves that the list lacks (a write torn between a
+    // save and the list). Numbers without a solved save stay: they come from other devices or
+    // wait for a restore.
+    void heal_sync_data();
     // true adds the id when missing; false removes it.
     void set_solved(int id, bool flag);
     // true appends each missing id in order; false removes every listed number.
@@ -85,6 +90,8 @@ public:
     void transform(kelo::app::Type type, std::string& text);
 
 private:
+    std::string get_sync_data(kelo::app::Type type);  // the stored text, under the list lock
+
     Cloud_store _store;
     bool _enabled = true;
     std::atomic<bool> _synced{false};

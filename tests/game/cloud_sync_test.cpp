@@ -39,11 +39,36 @@ TEST_F(CloudSync, FirstUseSettlesTheIdAndFillsAnEmptyListFromSolvedSaves) {
     EXPECT_TRUE(cloud().is_enabled());
     EXPECT_FALSE(cloud().is_synced());
 
-    // A second start keeps both the id and a non-empty list as they are.
-    set_list({21, 10});
+    // A second start keeps the id and a list that holds every solved save as it is.
+    set_list({21, 13, 10});
     t_singleton<Cloud_sync>::destroy();
     EXPECT_EQ(cloud().get_sync_id(), id);
-    EXPECT_EQ(list(), (List{21, 10}));
+    EXPECT_EQ(list(), (List{21, 13, 10}));
+}
+
+// A write torn between a save and the list leaves a solved puzzle out of the list; the next
+// start adds what the saves say is solved and keeps what they do not know.
+TEST_F(CloudSync, AStartAddsSolvedSavesTheListLacks) {
+    put_save(21, 5, "", true);
+    put_save(10, 5, "", true);
+    put_save(12, 5, "..", false);
+    auto slot = Save::create(13, 5, "", true, false, "");
+    ASSERT_NE(slot, nullptr);
+    const struct {
+        const char* name;
+        List stored, after;
+    } cases[] = {
+        {"one missing", {21, 13}, {21, 13, 10}},
+        {"several missing, others kept", {65530, 20, 12}, {65530, 20, 12, 10, 13, 21}},
+        {"nothing missing", {10, 13, 21, 22}, {10, 13, 21, 22}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        t_singleton<Cloud_sync>::destroy();
+        set_list(c.stored);
+        cloud();
+        EXPECT_EQ(list(), c.after);
+    }
 }
 
 TEST_F(CloudSync, SolvedListEdits) {
@@ -122,16 +147,19 @@ TEST_F(CloudSync, RecreatedDatabaseShowsTheToastAndAllowsARestore) {
     cloud();
     saves();  // the user database is opened (and recreated) here
     EXPECT_EQ(save_rows(), 0);
+    // The event arrives after the start-up's restore: its listener rebuilds the solved boards.
+    cloud().update(false);
+    EXPECT_EQ(save_rows(), 0);
     frames(2);
     ASSERT_EQ(toasts.count(), 1u);
     EXPECT_EQ(static_cast<const std::string&>(toasts.payloads[0]), "Database corrupt!");
-    EXPECT_FALSE(prefs().is_auto_updated(kelo::app::ORIGINAL));
-    EXPECT_TRUE(cloud().is_synced());
-
-    cloud().update(false);
-    ASSERT_NE(main_save(12), nullptr);
-    ASSERT_NE(main_save(20), nullptr);
-    EXPECT_TRUE(main_save(20)->solved);
+    for (int id : {12, 20}) {
+        SCOPED_TRACE(id);
+        ASSERT_NE(main_save(id), nullptr);
+        EXPECT_TRUE(main_save(id)->solved);
+    }
+    EXPECT_TRUE(prefs().is_auto_updated(kelo::app::ORIGINAL));
+    EXPECT_FALSE(cloud().is_synced());
     EXPECT_TRUE(fs::exists(device_folder("a") / "rest.db.corrupt"));
 }
 

@@ -1,15 +1,43 @@
 #include "game/data/logic/solved_list.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <unordered_set>
 
 #include "kelo/core/base/codecs/numbers_converter.h"
 
 namespace solved_list {
 
 namespace {
+
 bool contains(const std::vector<int>& list, int id) {
     return std::find(list.begin(), list.end(), id) != list.end();
 }
+
+// A set of numbers: a bit per 16-bit value (every number of the text form), a hash set for
+// the rest. Membership and insertion take constant time.
+class Number_set {
+public:
+    explicit Number_set(const std::vector<int>& numbers) : _bits(WORDS, 0) {
+        for (const int n : numbers) insert(n);
+    }
+    // True when the number was not in the set.
+    bool insert(int n) {
+        if (n < 0 || n > MAX_16_BIT) return _others.insert(n).second;
+        uint64_t& word = _bits[static_cast<size_t>(n) >> 6];
+        const uint64_t bit = uint64_t{1} << (n & 63);
+        if ((word & bit) != 0) return false;
+        word |= bit;
+        return true;
+    }
+
+private:
+    static constexpr int MAX_16_BIT = 0xFFFF;
+    static constexpr size_t WORDS = (MAX_16_BIT + 1) / 64;
+    std::vector<uint64_t> _bits;
+    std::unordered_set<int> _others;
+};
+
 }  // namespace
 
 std::vector<int> decode(const std::string& text) {
@@ -40,12 +68,16 @@ bool remove(std::vector<int>& list, int id) {
 }
 
 void add(std::vector<int>& list, const std::vector<int>& ids) {
-    for (const int id : ids) add(list, id);
+    if (ids.empty()) return;
+    Number_set present(list);
+    for (const int id : ids) {
+        if (present.insert(id)) list.push_back(id);
+    }
 }
 
 void remove(std::vector<int>& list, const std::vector<int>& ids) {
     if (ids.empty()) return;
-    const std::set<int> gone(ids.begin(), ids.end());
+    const std::unordered_set<int> gone(ids.begin(), ids.end());
     list.erase(std::remove_if(list.begin(), list.end(), [&](int n) { return gone.count(n) > 0; }),
                list.end());
 }
