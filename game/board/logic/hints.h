@@ -13,6 +13,8 @@
 #include "game/board/logic/puzzle_data.h"
 #include "game/board/logic/solve_machine.h"
 
+class HintRequest;
+
 // What one request hands the engine, and its answer.
 struct Hint_job {
     std::vector<int> states;                    // copy of the board, row order
@@ -47,6 +49,9 @@ public:
     static constexpr long MAX_SOLVE_STEPS = 2000000;
 
     static std::shared_ptr<Hints> create() { return std::make_shared<Hints>(); }
+    // Queues a request on the background worker (made on first use). Main thread. Defined with
+    // the request, outside this engine-free part.
+    static void addRequest(HintRequest* request);
     Hints() = default;
     Hints(const Hints&) = delete;  // the lines' solvers point at this engine's colour maps
     Hints& operator=(const Hints&) = delete;
