@@ -299,6 +299,8 @@ void GLView::pollEvents() {
     float ratio_x = ww > 0 ? _frame_size.width / static_cast<float>(ww) : 1.0f;
     float ratio_y = wh > 0 ? _frame_size.height / static_cast<float>(wh) : 1.0f;
 
+    // A wheel pinch lasts until a pump without wheel events.
+    bool wheel_this_pump = false;
     SDL_Event e;
     while (_window != nullptr && SDL_PollEvent(&e)) {
         double stamp = _input_clock ? _input_clock() : e.common.timestamp / 1000.0;
@@ -323,10 +325,19 @@ void GLView::pollEvents() {
                     ratio_y = wh > 0 ? _frame_size.height / static_cast<float>(wh) : 1.0f;
                 } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     // A button released outside the window never comes back.
-                    if (dispatcher && (_mouse_down || !_fingers.empty()))
-                        dispatcher->cancelAllTouches();
-                    _mouse_down = false;
-                    _fingers.clear();
+                    cancelPointer();
+                } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                    cancelPointer();
+                    if (!_minimized) {
+                        _minimized = true;
+                        if (_on_visibility) _on_visibility(false);
+                    }
+                } else if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                           e.window.event == SDL_WINDOWEVENT_SHOWN) {
+                    if (_minimized) {
+                        _minimized = false;
+                        if (_on_visibility) _on_visibility(true);
+                    }
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
@@ -337,20 +348,66 @@ void GLView::pollEvents() {
                                               : e.button.which == SDL_TOUCH_MOUSEID) {
                     break;
                 }
-                if (e.type != SDL_MOUSEMOTION && e.button.button != SDL_BUTTON_LEFT) break;
                 if (dispatcher == nullptr) break;
                 int x = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
                 int y = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
-                std::vector<TouchPoint> points{{MOUSE_POINTER_ID, Vec2(x * ratio_x, y * ratio_y)}};
-                if (e.type == SDL_MOUSEBUTTONDOWN && !_mouse_down) {
+                Vec2 at(x * ratio_x, y * ratio_y);
+                auto pinch_points = [this](const Vec2& pointer) {
+                    Vec2 offset = pointer - _press + Vec2(PINCH_SPREAD, 0);
+                    return std::vector<TouchPoint>{{MOUSE_POINTER_ID, _press + offset},
+                                                   {MIRROR_POINTER_ID, _press - offset}};
+                };
+                if (e.type == SDL_MOUSEBUTTONDOWN) {
+                    bool left = e.button.button == SDL_BUTTON_LEFT;
+                    if (_mouse_down || (!left && e.button.button != SDL_BUTTON_RIGHT)) break;
+                    endWheel(stamp);
                     _mouse_down = true;
-                    dispatcher->handleTouchesBegin(points, stamp);
-                } else if (e.type == SDL_MOUSEMOTION && _mouse_down) {
-                    dispatcher->handleTouchesMove(points, stamp);
-                } else if (e.type == SDL_MOUSEBUTTONUP && _mouse_down) {
+                    _mouse_button = e.button.button;
+                    _pinching = !left || _ctrl_held || (SDL_GetModState() & KMOD_CTRL) != 0;
+                    _press = at;
+                    if (_pinching)
+                        dispatcher->handleTouchesBegin(pinch_points(at), stamp);
+                    else
+                        dispatcher->handleTouchesBegin({{MOUSE_POINTER_ID, at}}, stamp);
+                } else if (e.type == SDL_MOUSEMOTION) {
+                    if (!_mouse_down) break;
+                    if (_pinching)
+                        dispatcher->handleTouchesMove(pinch_points(at), stamp);
+                    else
+                        dispatcher->handleTouchesMove({{MOUSE_POINTER_ID, at}}, stamp);
+                } else {
+                    // The button that began the gesture ends it.
+                    if (!_mouse_down || e.button.button != _mouse_button) break;
                     _mouse_down = false;
-                    dispatcher->handleTouchesEnd(points, stamp);
+                    if (_pinching)
+                        dispatcher->handleTouchesEnd(pinch_points(at), stamp);
+                    else
+                        dispatcher->handleTouchesEnd({{MOUSE_POINTER_ID, at}}, stamp);
+                    _pinching = false;
                 }
+                break;
+            }
+            case SDL_MOUSEWHEEL: {
+                if (dispatcher == nullptr || _mouse_down || e.wheel.y == 0) break;
+                if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) e.wheel.y = -e.wheel.y;
+                Vec2 centre(e.wheel.mouseX * ratio_x, e.wheel.mouseY * ratio_y);
+                if (_wheel_active && centre.distance(_wheel_centre) > 0.5f) endWheel(stamp);
+                auto points = [this]() {
+                    Vec2 half(_wheel_spread, 0);
+                    return std::vector<TouchPoint>{{MOUSE_POINTER_ID, _wheel_centre - half},
+                                                   {MIRROR_POINTER_ID, _wheel_centre + half}};
+                };
+                if (!_wheel_active) {
+                    _wheel_active = true;
+                    _wheel_centre = centre;
+                    _wheel_spread = PINCH_SPREAD;
+                    dispatcher->handleTouchesBegin(points(), stamp);
+                }
+                int notches = std::max(-10, std::min(10, static_cast<int>(e.wheel.y)));
+                _wheel_spread *= std::pow(WHEEL_FACTOR, static_cast<float>(notches));
+                _wheel_spread = std::max(4.0f, std::min(_wheel_spread, 4096.0f));
+                dispatcher->handleTouchesMove(points(), stamp);
+                wheel_this_pump = true;
                 break;
             }
             case SDL_FINGERDOWN:
@@ -381,7 +438,13 @@ void GLView::pollEvents() {
                 }
                 break;
             }
+            case SDL_KEYUP:
+                if (e.key.keysym.sym == SDLK_LCTRL || e.key.keysym.sym == SDLK_RCTRL)
+                    _ctrl_held = false;
+                break;
             case SDL_KEYDOWN: {
+                if (e.key.keysym.sym == SDLK_LCTRL || e.key.keysym.sym == SDLK_RCTRL)
+                    _ctrl_held = true;
                 KeyCode code;
                 if (e.key.repeat == 0 && dispatcher && keyCodeFor(e.key.keysym.sym, code)) {
                     dispatcher->dispatchKey(code);
@@ -392,6 +455,31 @@ void GLView::pollEvents() {
                 break;
         }
     }
+    if (_wheel_active && !wheel_this_pump)
+        endWheel(_input_clock ? _input_clock() : SDL_GetTicks() / 1000.0);
+}
+
+void GLView::endWheel(double stamp) {
+    if (!_wheel_active) return;
+    _wheel_active = false;
+    Director* director = Director::getInstanceIfExists();
+    EventDispatcher* dispatcher = director ? director->getEventDispatcher() : nullptr;
+    if (dispatcher == nullptr) return;
+    Vec2 half(_wheel_spread, 0);
+    dispatcher->handleTouchesEnd(
+        {{MOUSE_POINTER_ID, _wheel_centre - half}, {MIRROR_POINTER_ID, _wheel_centre + half}},
+        stamp);
+}
+
+void GLView::cancelPointer() {
+    Director* director = Director::getInstanceIfExists();
+    EventDispatcher* dispatcher = director ? director->getEventDispatcher() : nullptr;
+    if (dispatcher && (_mouse_down || _wheel_active || !_fingers.empty()))
+        dispatcher->cancelAllTouches();
+    _mouse_down = false;
+    _pinching = false;
+    _wheel_active = false;
+    _fingers.clear();
 }
 
 }  // namespace engine

@@ -95,8 +95,21 @@ public:
     // Stamps touch events with this clock (seconds) instead of the window's event time, so
     // scripted input is repeatable.
     void setInputClock(std::function<double()> clock) { _input_clock = std::move(clock); }
-    // The pointer id the mouse uses; fingers get ids from 1.
+    // Desktop pointer: the left button is one finger (MOUSE_POINTER_ID). The right button, or the
+    // left one with Ctrl held, is a two-finger pinch: the fingers start PINCH_SPREAD pixels either
+    // side of the press and move mirrored about it as the pointer moves, so the pinch centres on
+    // the press. A wheel notch is a short pinch about the pointer, WHEEL_FACTOR apart per notch,
+    // ended at the next pump. Fingers get ids from 1.
     static constexpr int MOUSE_POINTER_ID = 0;
+    static constexpr int MIRROR_POINTER_ID = 64;
+    static constexpr float PINCH_SPREAD = 60.0f;
+    static constexpr float WHEEL_FACTOR = 1.15f;
+    // Called with false when the window is minimised and with true when it is restored, as the
+    // app leaving the screen and coming back.
+    void setVisibilityCallback(std::function<void(bool)> callback) {
+        _on_visibility = std::move(callback);
+    }
+    bool isMinimized() const { return _minimized; }
 
     bool isHeadless() const { return _headless; }
     // Closes the window; frames draw nothing afterwards.
@@ -132,7 +145,19 @@ private:
     int _draw_hook = 0;
     std::shared_ptr<GLView*> _alive;  // lets the director's shutdown hook find this view
 
+    void cancelPointer();
+    void endWheel(double stamp);
+
+    std::function<void(bool)> _on_visibility;
+    bool _minimized = false;
     bool _mouse_down = false;
+    int _mouse_button = 0;
+    bool _pinching = false;      // the mouse drives two mirrored fingers
+    bool _ctrl_held = false;     // from key events (scripted input has no modifier state)
+    Vec2 _press;                 // pixels, where the pinch began
+    bool _wheel_active = false;  // a wheel pinch waits to be ended
+    Vec2 _wheel_centre;
+    float _wheel_spread = 0.0f;
     std::map<int64_t, int> _fingers;  // SDL finger -> pointer id
 };
 

@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
+#include <thread>
 
 #include "engine/base/director.h"
 #include "engine/render/gl_view.h"
@@ -38,6 +41,11 @@ const Grammar kGrammar[] = {
     {"up", ScriptStep::Kind::UP, 2, 0, true, false},
     {"key", ScriptStep::Kind::KEY, 0, 0, false, true},
     {"capture", ScriptStep::Kind::CAPTURE, 0, 0, false, true},
+    {"wheel", ScriptStep::Kind::WHEEL, 3, 0, false, false},
+    {"background", ScriptStep::Kind::BACKGROUND, 0, 0, false, false},
+    {"foreground", ScriptStep::Kind::FOREGROUND, 0, 0, false, false},
+    {"say", ScriptStep::Kind::SAY, 0, 0, false, true},
+    {"hold", ScriptStep::Kind::HOLD, 0, 0, false, false},
 };
 
 bool readNumber(const std::string& token, float& out) {
@@ -160,6 +168,12 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
             case ScriptStep::Kind::KEY:
                 if (keyFor(step.word) == SDLK_UNKNOWN)
                     return fail("unknown key \"" + step.word + "\"");
+                break;
+            case ScriptStep::Kind::WHEEL:
+                if (step.numbers[2] != std::floor(step.numbers[2]) ||
+                    std::fabs(step.numbers[2]) > 10) {
+                    return fail("wheel notches must be a whole number in [-10, 10]");
+                }
                 break;
             case ScriptStep::Kind::CAPTURE:
                 if (!safeCaptureName(step.word)) {
@@ -317,6 +331,44 @@ bool ScriptRunner::run(const InputScript& script, std::string* error) {
                 if (!frame()) return fail(step, ended);
                 break;
             }
+            case ScriptStep::Kind::WHEEL: {
+                Vec2 p = toView(n[0], n[1]);
+                SDL_Event e;
+                SDL_zero(e);
+                e.type = SDL_MOUSEWHEEL;
+                e.wheel.windowID = _view->getWindowId();
+                e.wheel.y = static_cast<Sint32>(n[2]);
+                e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+                e.wheel.mouseX = static_cast<Sint32>(std::lround(p.x));
+                e.wheel.mouseY = static_cast<Sint32>(std::lround(p.y));
+                SDL_PushEvent(&e);
+                if (!frame()) return fail(step, ended);
+                break;
+            }
+            case ScriptStep::Kind::BACKGROUND:
+            case ScriptStep::Kind::FOREGROUND: {
+                SDL_Event e;
+                SDL_zero(e);
+                e.type = SDL_WINDOWEVENT;
+                e.window.windowID = _view->getWindowId();
+                e.window.event = step.kind == ScriptStep::Kind::BACKGROUND
+                                     ? SDL_WINDOWEVENT_MINIMIZED
+                                     : SDL_WINDOWEVENT_RESTORED;
+                SDL_PushEvent(&e);
+                if (!frame()) return fail(step, ended);
+                break;
+            }
+            case ScriptStep::Kind::SAY:
+                std::printf("script: %s\n", step.word.c_str());
+                std::fflush(stdout);
+                break;
+            case ScriptStep::Kind::HOLD:
+                if (_hold) {
+                    _hold();
+                } else {
+                    for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+                }
+                break;
             case ScriptStep::Kind::CAPTURE: {
                 std::string dir = _capture_dir.empty() ? std::string() : _capture_dir;
                 if (!dir.empty() && dir.back() != '/') dir += '/';

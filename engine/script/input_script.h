@@ -14,6 +14,10 @@
 //                              the start and D2 at the end
 //   down F X Y | move F X Y | up F X Y    finger F (0..9) by hand; each is followed by a frame
 //   key back|menu|volume_up|volume_down   a key pressed and released, then a frame
+//   wheel X Y NOTCHES          mouse wheel at (X, Y), positive away from the user, then a frame
+//   background | foreground    the window is minimised / restored, then a frame
+//   say TEXT                   writes "script: TEXT" to standard output (one word)
+//   hold                       stops stepping and waits until the process is ended from outside
 //   capture NAME.png           draws the current state and writes it into the capture folder
 //                              (a relative name without "..")
 // Every touch or key step is followed by at least one frame, so the pump delivers it.
@@ -25,6 +29,7 @@
 //   capture after_drag.png
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,7 +41,25 @@ namespace engine {
 class GLView;
 
 struct ScriptStep {
-    enum class Kind { DT, COORDS, WAIT, FRAMES, TAP, DRAG, PINCH, DOWN, MOVE, UP, KEY, CAPTURE };
+    enum class Kind {
+        DT,
+        COORDS,
+        WAIT,
+        FRAMES,
+        TAP,
+        DRAG,
+        PINCH,
+        DOWN,
+        MOVE,
+        UP,
+        KEY,
+        CAPTURE,
+        WHEEL,
+        BACKGROUND,
+        FOREGROUND,
+        SAY,
+        HOLD
+    };
     Kind kind = Kind::WAIT;
     std::vector<float> numbers;
     int finger = 0;
@@ -75,6 +98,8 @@ public:
     double getTime() const { return _time; }
     long getFrames() const { return _frames; }
     const std::vector<std::string>& getCapturedFiles() const { return _captured; }
+    // What a hold step does; the default sleeps until the process ends. Tests replace it.
+    void setHoldFunction(std::function<void()> hold) { _hold = std::move(hold); }
 
 private:
     bool frame();
@@ -90,6 +115,7 @@ private:
     double _time = 0.0;
     long _frames = 0;
     std::vector<std::string> _captured;
+    std::function<void()> _hold;
 };
 
 }  // namespace engine

@@ -41,6 +41,10 @@ TEST(InputScriptParse, RefusesMalformedStepsWithTheirLine) {
         {"capture shot.jpg", ".png"},
         {"capture a//b.png", "relative"},
         {"pinch 1 1 -5 10 1", "negative"},
+        {"wheel 1 1 0.5", "whole"},
+        {"wheel 1 1 11", "whole"},
+        {"background 1", "takes"},
+        {"say", "one word"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -52,12 +56,12 @@ TEST(InputScriptParse, RefusesMalformedStepsWithTheirLine) {
     auto ok = InputScript::parse(
         "  # comment only\n\ndt 0.05\ncoords view\ntap 1 2\ntap 1 2 0.5 # held\ndrag 0 0 1 1 0.2\n"
         "pinch 5 5 1 2 0\ndown 3 1 1\nmove 3 2 2\nup 3 2 2\nkey menu\nframes 0\nwait 0\n"
-        "capture out/shot.png\n",
+        "capture out/shot.png\nwheel 1 1 -3\nbackground\nforeground\nsay ready\nhold\n",
         &error);
     ASSERT_TRUE(ok.has_value()) << error;
-    EXPECT_EQ(ok->steps().size(), 13u);
+    EXPECT_EQ(ok->steps().size(), 18u);
     EXPECT_EQ(ok->steps()[6].finger, 3);
-    EXPECT_EQ(ok->steps().back().line, 15);
+    EXPECT_EQ(ok->steps().back().line, 20);
 }
 
 class ScriptReplay : public RenderFixture {
@@ -122,6 +126,23 @@ TEST_F(ScriptReplay, PinchMovesTwoFingersApart) {
     EXPECT_EQ(log_, (std::vector<std::string>{"began 0 90,50", "began 1 110,50", "moved 0 80,50",
                                               "moved 1 120,50", "moved 0 70,50", "moved 1 130,50",
                                               "ended 0 70,50", "ended 1 130,50"}));
+}
+
+TEST_F(ScriptReplay, WheelMinimiseAndHoldGoThroughTheWindow) {
+    std::vector<bool> told;
+    view_->setVisibilityCallback([&](bool shown) { told.push_back(shown); });
+    auto script =
+        InputScript::parse("dt 0.1\nwheel 100 50 1\nframes 1\nbackground\nhold\nforeground\n");
+    ASSERT_TRUE(script.has_value());
+    ScriptRunner runner(view_.get());
+    int holds = 0;
+    runner.setHoldFunction([&] { ++holds; });
+    ASSERT_TRUE(runner.run(*script));
+    EXPECT_EQ(told, (std::vector<bool>{false, true}));
+    EXPECT_EQ(holds, 1);
+    EXPECT_EQ(log_,
+              (std::vector<std::string>{"began 0 40,50", "began 1 160,50", "moved 0 31,50",
+                                        "moved 1 169,50", "ended 0 31,50", "ended 1 169,50"}));
 }
 
 TEST_F(ScriptReplay, ViewCoordinatesKeysAndCaptures) {

@@ -211,10 +211,33 @@ protected:
         e.tfinger.windowID = view_->getWindowId();
         return e;
     }
-    SDL_Event key(SDL_Keycode sym) {
+    SDL_Event button(Uint32 type, Uint8 which_button, int x, int y) {
+        SDL_Event e = mouse(type, x, y);
+        e.button.button = which_button;
+        return e;
+    }
+    SDL_Event window(Uint8 event) {
         SDL_Event e;
         SDL_zero(e);
-        e.type = SDL_KEYDOWN;
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = view_->getWindowId();
+        e.window.event = event;
+        return e;
+    }
+    SDL_Event wheel(int notches, int x, int y) {
+        SDL_Event e;
+        SDL_zero(e);
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.windowID = view_->getWindowId();
+        e.wheel.y = notches;
+        e.wheel.mouseX = x;
+        e.wheel.mouseY = y;
+        return e;
+    }
+    SDL_Event key(SDL_Keycode sym, Uint32 type = SDL_KEYDOWN) {
+        SDL_Event e;
+        SDL_zero(e);
+        e.type = type;
         e.key.windowID = view_->getWindowId();
         e.key.keysym.sym = sym;
         return e;
@@ -244,6 +267,66 @@ TEST_F(Pump, MouseBecomesTouchZeroInWorldCoordinates) {
     EXPECT_EQ(log_, (std::vector<std::string>{"began 0 10,80", "moved 0 30,60", "ended 0 50,40"}));
     // The raw path gets the window's own pixels (y down), before dispatch.
     EXPECT_EQ(raw, (std::vector<std::string>{"0 10,20", "1 30,40", "2 50,60"}));
+}
+
+TEST_F(Pump, RightButtonOrCtrlLeftIsAPinchMirroredAboutThePress) {
+    // Window 200x100, world y up: the press (100, 50) is the world point (100, 50).
+    const std::vector<std::string> pinch{"began 0 160,50", "began 1 40,50",  "moved 0 180,40",
+                                         "moved 1 20,60",  "ended 0 180,40", "ended 1 20,60"};
+    for (bool ctrl : {false, true}) {
+        SCOPED_TRACE(ctrl ? "ctrl + left" : "right");
+        log_.clear();
+        Uint8 b = ctrl ? SDL_BUTTON_LEFT : SDL_BUTTON_RIGHT;
+        if (ctrl) push(key(SDLK_LCTRL));
+        push(button(SDL_MOUSEBUTTONDOWN, b, 100, 50));
+        push(mouse(SDL_MOUSEMOTION, 120, 60));
+        // The other button neither ends nor starts anything meanwhile.
+        push(button(SDL_MOUSEBUTTONUP, ctrl ? SDL_BUTTON_RIGHT : SDL_BUTTON_LEFT, 120, 60));
+        push(button(SDL_MOUSEBUTTONUP, b, 120, 60));
+        if (ctrl) push(key(SDLK_LCTRL, SDL_KEYUP));
+        view_->pollEvents();
+        EXPECT_EQ(log_, pinch);
+    }
+    // With Ctrl released the left button is one finger again.
+    log_.clear();
+    push(mouse(SDL_MOUSEBUTTONDOWN, 10, 20));
+    push(mouse(SDL_MOUSEBUTTONUP, 10, 20));
+    view_->pollEvents();
+    EXPECT_EQ(log_, (std::vector<std::string>{"began 0 10,80", "ended 0 10,80"}));
+}
+
+TEST_F(Pump, WheelIsAPinchAboutThePointerEndedAtTheNextPump) {
+    push(wheel(2, 100, 50));
+    view_->pollEvents();
+    // Two notches: 60 px either side, then 60 x 1.15^2 = 79.35.
+    EXPECT_EQ(log_, (std::vector<std::string>{"began 0 40,50", "began 1 160,50", "moved 0 20,50",
+                                              "moved 1 179,50"}));
+    log_.clear();
+    view_->pollEvents();
+    EXPECT_EQ(log_, (std::vector<std::string>{"ended 0 20,50", "ended 1 179,50"}));
+    log_.clear();
+    push(wheel(-1, 100, 50));
+    view_->pollEvents();
+    view_->pollEvents();
+    EXPECT_EQ(log_,
+              (std::vector<std::string>{"began 0 40,50", "began 1 160,50", "moved 0 47,50",
+                                        "moved 1 152,50", "ended 0 47,50", "ended 1 152,50"}));
+}
+
+TEST_F(Pump, MinimiseAndRestoreTellTheVisibilityCallbackOnce) {
+    std::vector<bool> told;
+    view_->setVisibilityCallback([&](bool shown) { told.push_back(shown); });
+    push(mouse(SDL_MOUSEBUTTONDOWN, 10, 20));
+    push(window(SDL_WINDOWEVENT_MINIMIZED));
+    push(window(SDL_WINDOWEVENT_MINIMIZED));
+    view_->pollEvents();
+    EXPECT_TRUE(view_->isMinimized());
+    push(window(SDL_WINDOWEVENT_RESTORED));
+    push(window(SDL_WINDOWEVENT_RESTORED));
+    view_->pollEvents();
+    EXPECT_EQ(told, (std::vector<bool>{false, true}));
+    // The finger held when the window went away was cancelled.
+    EXPECT_EQ(log_, (std::vector<std::string>{"began 0 10,80", "cancelled 0 10,80"}));
 }
 
 TEST_F(Pump, FingersBecomeSeparateTouchesAndFocusLossCancelsThem) {

@@ -115,6 +115,18 @@ JNIEXPORT jboolean JNICALL ENGINE_LOOP_EXPORT(launch)(JNIEnv*, jclass) {
             dispatcher->addKeyHook(
                 [](engine::KeyCode code) { return native::onKeyDown(static_cast<int>(code)); });
         }
+        // Minimising the window is the app leaving the screen; restoring it, coming back.
+        if (auto* view = engine::Director::getInstance()->getOpenGLView()) {
+            view->setVisibilityCallback([](bool shown) {
+                logger::addEvent(__PRETTY_FUNCTION__, shown ? "restored" : "minimised");
+                auto* application = engine::Application::getInstance();
+                if (application == nullptr) return;
+                if (shown)
+                    application->willEnterForeground();
+                else
+                    application->didEnterBackground();
+            });
+        }
     });
     return started ? JNI_TRUE : JNI_FALSE;
 }
