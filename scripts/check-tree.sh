@@ -1,27 +1,122 @@
 #!/usr/bin/env bash
-# Fails when code outside engine/ includes SDL, or an engine-free folder includes the engine.
+# The tree's rules: includes run one way along the layer table below, SDL and JNI stay in the
+# files listed for them, and every C++ file matches .clang-format.
+# Usage: scripts/check-tree.sh [root]   (default: this checkout; its tests pass a planted tree)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+root="${1:-$(dirname "$0")/..}"
+cd "$root"
+
+# The layer table: a folder, then the folders of the tree its files may include. A file takes the
+# row of the longest folder that holds it; a quoted include must start with one of the row's
+# folders. Engine below everything; kelo/core/base on the standard library and the dependencies
+# only; kelo/core below kelo/ui; kelo/app (the delegate and the JNI exports) above both; kelo
+# below game; every logic/ folder on kelo/core/base and the logic folders only.
+LAYERS='
+engine                engine/
+kelo/core/base        kelo/core/base/
+kelo/core             engine/ kelo/core/
+kelo/ui               engine/ kelo/core/ kelo/ui/
+kelo/app              engine/ kelo/core/ kelo/ui/ kelo/app/
+game/data/logic       kelo/core/base/ game/data/logic/ game/board/logic/ game/tutorials/logic/
+game/board/logic      kelo/core/base/ game/data/logic/ game/board/logic/ game/tutorials/logic/
+game/tutorials/logic  kelo/core/base/ game/data/logic/ game/board/logic/ game/tutorials/logic/
+game                  engine/ kelo/ game/
+'
+# System headers that only the engine's dependencies bring: never in kelo/core/base or logic/.
+ENGINE_DEPS='SDL|curl/|plist/|fontconfig|jni\.h'
+
+# The only files (or folders, ending in /) that may include SDL: the engine's SDL-bound files,
+# and the engine's own tests, which push SDL events.
+SDL_FILES='
+engine/base/log.cpp
+engine/platform/audio_engine.cpp
+engine/render/font_library.cpp
+engine/render/gl_view.cpp
+engine/render/image_io.cpp
+engine/render/label.cpp
+engine/render/sdl_renderer.cpp
+engine/script/input_script.cpp
+tests/engine/
+'
+# The only places that may include <jni.h>: the JNI plumbing, the exports and tests.
+JNI_FILES='
+kelo/core/native/jni_support.h
+kelo/core/native/jni_support.cpp
+kelo/app/jni/
+tests/
+'
+
 status=0
-sdl=$(grep -rlE '#\s*include\s*[<"]SDL' --include='*.h' --include='*.cpp' kelo game tools host 2>/dev/null || true)
-if [ -n "$sdl" ]; then
-  echo "SDL included outside engine/:"; echo "$sdl"; status=1
+fail() {
+  echo "$1"
+  [ -n "$2" ] && printf '%s\n' "$2" | sed 's/^/  /'
+  status=1
+}
+
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  files=$(git ls-files -co --exclude-standard -- '*.cpp' '*.h' '*.c')
+else
+  files=$(find . -path ./build -prune -o -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) \
+    -print | sed 's#^\./##')
 fi
-pure=$(grep -rlE '#\s*include\s*[<"](engine/|kelo/ui/|SDL|jni\.h)' --include='*.h' --include='*.cpp' \
-  kelo/core/base game/data/logic game/board/logic game/tutorials/logic 2>/dev/null || true)
-if [ -n "$pure" ]; then
-  echo "Engine-free folders that include the engine, the toolkit or JNI:"; echo "$pure"; status=1
-fi
-nonpure=$(grep -rlE '#\s*include\s*"(kelo/core/[a-z_]+\.h|kelo/ui/|game/(data|board|tutorials)/[a-z_]+\.h|game/screens/)' \
-  --include='*.h' --include='*.cpp' kelo/core/base game/data/logic game/board/logic game/tutorials/logic 2>/dev/null || true)
-if [ -n "$nonpure" ]; then
-  echo "Engine-free folders that include engine-bound code:"; echo "$nonpure"; status=1
-fi
+
+# Every include, checked against the table and the two lists in one pass.
+report=$(printf '%s\n' "$files" | grep -v '^$' | xargs -r grep -nHE '^\s*#\s*include\s*[<"]' |
+  awk -v layers="$LAYERS" -v sdl_files="$SDL_FILES" -v jni_files="$JNI_FILES" -v deps="$ENGINE_DEPS" '
+  function listed(f, list,   n, i, e, items) {
+    n = split(list, items, "\n")
+    for (i = 1; i <= n; i++) {
+      e = items[i]
+      if (e == "") continue
+      if (e ~ /\/$/ ? index(f, e) == 1 : f == e) return 1
+    }
+    return 0
+  }
+  BEGIN {
+    n = split(layers, rows, "\n")
+    for (i = 1; i <= n; i++) if (split(rows[i], cols, " ") > 0) {
+      allowed[cols[1]] = substr(rows[i], length(cols[1]) + 1)
+      gsub(/^ +| +$/, "", allowed[cols[1]])
+    }
+  }
+  {
+    f = $0; sub(/:.*/, "", f)
+    rest = substr($0, length(f) + 2)
+    line = rest; sub(/:.*/, "", line)
+    text = substr(rest, length(line) + 2)
+    if (!match(text, /[<"][^>"]*[>"]/)) next
+    inc = substr(text, RSTART, RLENGTH)
+    name = substr(inc, 2, length(inc) - 2)
+    where = f ":" line ": " inc
+    if (inc ~ /^<SDL/ && !listed(f, sdl_files)) print "sdl\t" where
+    if (inc == "<jni.h>" && !listed(f, jni_files)) print "jni\t" where
+    best = ""
+    for (folder in allowed)
+      if (index(f, folder "/") == 1 && length(folder) > length(best)) best = folder
+    if (best == "") next
+    if (inc ~ /^"/) {
+      k = split(allowed[best], ok, " "); good = 0
+      for (i = 1; i <= k; i++) if (index(name, ok[i]) == 1) good = 1
+      if (!good) print "layer\t" where " (" best " may include only " allowed[best] ")"
+    } else if ((best == "kelo/core/base" || best ~ /\/logic$/) && name ~ ("^(" deps ")")) {
+      print "layer\t" where " (" best " needs no engine dependency)"
+    }
+  }' || true)
+against_table=$(awk -F'\t' '$1 == "layer" { print $2 }' <<<"$report")
+sdl=$(awk -F'\t' '$1 == "sdl" { print $2 }' <<<"$report")
+jni=$(awk -F'\t' '$1 == "jni" { print $2 }' <<<"$report")
+[ -n "$against_table" ] && fail "Includes against the layer table:" "$against_table"
+[ -n "$sdl" ] && fail "SDL included outside the engine's SDL-bound files:" "$sdl"
+[ -n "$jni" ] && fail "<jni.h> included outside the JNI plumbing and exports:" "$jni"
+
 if command -v clang-format >/dev/null; then
-  unformatted=$(git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run 2>&1 | grep -oE '^[^:]+:[0-9]+:[0-9]+: warning' | cut -d: -f1 | sort -u || true)
-  if [ -n "$unformatted" ]; then
-    echo "Files that differ from .clang-format (run clang-format -i on them):"; echo "$unformatted"; status=1
-  fi
+  unformatted=$(printf '%s\n' "$files" | grep -v '^$' | xargs -r clang-format --dry-run 2>&1 |
+    grep -oE '^[^:]+:[0-9]+:[0-9]+: warning' | cut -d: -f1 | sort -u || true)
+  [ -n "$unformatted" ] &&
+    fail "Files that differ from .clang-format (run clang-format -i on them):" "$unformatted"
+else
+  fail "clang-format is missing (scripts/setup.sh installs it)" ""
 fi
+
 [ $status -eq 0 ] && echo "tree checks: ok"
 exit $status

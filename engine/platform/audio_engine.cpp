@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "engine/base/log.h"
 #include "engine/platform/file_utils.h"
 
 namespace engine {
@@ -12,8 +13,8 @@ namespace {
 AudioEngine* g_instance = nullptr;
 
 void log_failure(const char* call, const std::string& detail = "") {
-    SDL_LogWarn(SDL_LOG_CATEGORY_AUDIO, "%s failed%s%s: %s", call, detail.empty() ? "" : " for ",
-                detail.c_str(), SDL_GetError());
+    write_log(Log_level::WARNING, Log_area::AUDIO, "%s failed%s%s: %s", call,
+              detail.empty() ? "" : " for ", detail.c_str(), SDL_GetError());
 }
 
 Mix_Music* music_of(void* p) {
@@ -64,7 +65,8 @@ bool AudioEngine::preloadMusic(const std::string& filename) {
     if (!_open) return false;
     std::string path = FileUtils::getInstance()->fullPathForFilename(filename);
     if (path.empty()) {
-        SDL_LogWarn(SDL_LOG_CATEGORY_AUDIO, "music file not found: %s", filename.c_str());
+        write_log(Log_level::WARNING, Log_area::AUDIO, "music file not found: %s",
+                  filename.c_str());
         return false;
     }
     if (_music != nullptr && path == _music_path) return true;
@@ -130,7 +132,8 @@ int AudioEngine::playEffect(const std::string& filename, bool loop) {
     if (!_open) return -1;
     std::string path = FileUtils::getInstance()->fullPathForFilename(filename);
     if (path.empty()) {
-        SDL_LogWarn(SDL_LOG_CATEGORY_AUDIO, "effect file not found: %s", filename.c_str());
+        write_log(Log_level::WARNING, Log_area::AUDIO, "effect file not found: %s",
+                  filename.c_str());
         return -1;
     }
     auto* chunk = static_cast<Mix_Chunk*>(loadChunk(path));

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/base/log.h"
+
 namespace engine {
 
 namespace {
@@ -27,7 +29,7 @@ int clampSize(int size) {
 bool ensureTtf() {
     if (TTF_WasInit() > 0) return true;
     if (TTF_Init() != 0) {
-        SDL_LogError(SDL_LOG_CATEGORY_RENDER, "TTF_Init: %s", TTF_GetError());
+        write_log(Log_level::ERROR, Log_area::RENDER, "TTF_Init: %s", TTF_GetError());
         return false;
     }
     return true;
@@ -103,7 +105,8 @@ int FontLibrary::chainForFamily(const std::string& family) {
         }
     }
     if (chain.faces.empty()) {
-        SDL_LogWarn(SDL_LOG_CATEGORY_RENDER, "font: no system font for \"%s\"", family.c_str());
+        write_log(Log_level::WARNING, Log_area::RENDER, "font: no system font for \"%s\"",
+                  family.c_str());
         _family_chains[family] = -1;
         return -1;
     }
@@ -177,8 +180,8 @@ void* FontLibrary::openFace(const FontFace& face, int size) {
     if (!ensureTtf()) return nullptr;
     TTF_Font* font = TTF_OpenFontIndex(face.file.c_str(), size, face.index);
     if (font == nullptr) {
-        SDL_LogWarn(SDL_LOG_CATEGORY_RENDER, "TTF_OpenFontIndex %s: %s", face.file.c_str(),
-                    TTF_GetError());
+        write_log(Log_level::WARNING, Log_area::RENDER, "TTF_OpenFontIndex %s: %s",
+                  face.file.c_str(), TTF_GetError());
     }
     _open[key] = font;
     return font;

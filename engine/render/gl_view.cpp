@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/log.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/render/sdl_renderer.h"
 #include "engine/scene/scene.h"
@@ -19,7 +20,8 @@ bool startVideo(bool force_offscreen) {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
         if (force_offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            SDL_LogError(SDL_LOG_CATEGORY_VIDEO, "SDL_InitSubSystem(VIDEO): %s", SDL_GetError());
+            write_log(Log_level::ERROR, Log_area::VIDEO, "SDL_InitSubSystem(VIDEO): %s",
+                      SDL_GetError());
             return false;
         }
     }
@@ -90,7 +92,7 @@ bool GLView::initWindow(const std::string& title, const Size& frame_size, bool f
     int w = static_cast<int>(std::lround(frame_size.width));
     int h = static_cast<int>(std::lround(frame_size.height));
     if (w <= 0 || h <= 0 || w > 16384 || h > 16384) {
-        SDL_LogError(SDL_LOG_CATEGORY_VIDEO, "GLView: bad frame size %dx%d", w, h);
+        write_log(Log_level::ERROR, Log_area::VIDEO, "GLView: bad frame size %dx%d", w, h);
         return false;
     }
     if (!startVideo(force_offscreen)) return false;
@@ -102,7 +104,7 @@ bool GLView::initWindow(const std::string& title, const Size& frame_size, bool f
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED,
                                           SDL_WINDOWPOS_UNDEFINED, w, h, flags);
     if (window == nullptr) {
-        SDL_LogError(SDL_LOG_CATEGORY_VIDEO, "SDL_CreateWindow: %s", SDL_GetError());
+        write_log(Log_level::ERROR, Log_area::VIDEO, "SDL_CreateWindow: %s", SDL_GetError());
         stopVideo();
         return false;
     }
@@ -110,7 +112,7 @@ bool GLView::initWindow(const std::string& title, const Size& frame_size, bool f
     if (!_headless) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (renderer == nullptr) {
-        SDL_LogError(SDL_LOG_CATEGORY_VIDEO, "SDL_CreateRenderer: %s", SDL_GetError());
+        write_log(Log_level::ERROR, Log_area::VIDEO, "SDL_CreateRenderer: %s", SDL_GetError());
         SDL_DestroyWindow(window);
         stopVideo();
         return false;
@@ -283,7 +285,7 @@ bool GLView::captureToPNG(const std::string& path, std::string* error) {
     std::string why;
     bool ok = readPixels(image, &why) && writePNG(path, image, &why);
     if (!ok) {
-        SDL_LogError(SDL_LOG_CATEGORY_RENDER, "capture %s: %s", path.c_str(), why.c_str());
+        write_log(Log_level::ERROR, Log_area::RENDER, "capture %s: %s", path.c_str(), why.c_str());
         if (error) *error = why;
     }
     return ok;

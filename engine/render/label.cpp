@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/base/log.h"
 #include "engine/platform/file_utils.h"
 #include "engine/render/font_library.h"
 
@@ -360,8 +361,8 @@ void Label::setString(const std::string& text) {
 bool Label::setTTFConfig(const TTFConfig& config) {
     std::string full = FileUtils::getInstance()->fullPathForFilename(config.font_file_path);
     if (full.empty()) {
-        SDL_LogWarn(SDL_LOG_CATEGORY_RENDER, "label: font not found: %s",
-                    config.font_file_path.c_str());
+        write_log(Log_level::WARNING, Log_area::RENDER, "label: font not found: %s",
+                  config.font_file_path.c_str());
         return false;
     }
     if (FontLibrary::getInstance()->chainForFile(full) < 0) return false;
@@ -496,7 +497,7 @@ void Label::rasterise() {
     int h = static_cast<int>(std::ceil(content.height));
     if (_lines.empty() || w <= 0 || h <= 0 || _chain < 0) return;
     if (static_cast<int64_t>(w) * h > (int64_t{1} << 26)) {
-        SDL_LogWarn(SDL_LOG_CATEGORY_RENDER, "label: %dx%d is too large to draw", w, h);
+        write_log(Log_level::WARNING, Log_area::RENDER, "label: %dx%d is too large to draw", w, h);
         return;
     }
     std::vector<uint8_t> alpha(static_cast<size_t>(w) * h, 0);
@@ -522,7 +523,8 @@ void Label::rasterise() {
             prepareFont(font, run.rtl, scriptOf(cps, 0, cps.size()));
             SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, run.text.c_str(), white);
             if (glyphs == nullptr) {
-                SDL_LogWarn(SDL_LOG_CATEGORY_RENDER, "TTF_RenderUTF8_Blended: %s", TTF_GetError());
+                write_log(Log_level::WARNING, Log_area::RENDER, "TTF_RenderUTF8_Blended: %s",
+                          TTF_GetError());
                 x += run.width;
                 continue;
             }

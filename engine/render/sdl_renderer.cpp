@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/log.h"
+
 namespace engine {
 
 namespace {
@@ -52,12 +54,12 @@ SDL_Texture* SdlRenderer::nativeFor(Texture2D* texture) {
     SDL_Texture* native = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32,
                                             SDL_TEXTUREACCESS_STATIC, image.width, image.height);
     if (native == nullptr) {
-        SDL_LogError(SDL_LOG_CATEGORY_RENDER, "SDL_CreateTexture %dx%d: %s", image.width,
-                     image.height, SDL_GetError());
+        write_log(Log_level::ERROR, Log_area::RENDER, "SDL_CreateTexture %dx%d: %s", image.width,
+                  image.height, SDL_GetError());
         return nullptr;
     }
     if (SDL_UpdateTexture(native, nullptr, image.pixels.data(), image.width * 4) != 0) {
-        SDL_LogError(SDL_LOG_CATEGORY_RENDER, "SDL_UpdateTexture: %s", SDL_GetError());
+        write_log(Log_level::ERROR, Log_area::RENDER, "SDL_UpdateTexture: %s", SDL_GetError());
         SDL_DestroyTexture(native);
         return nullptr;
     }
@@ -74,7 +76,7 @@ void SdlRenderer::beginFrame(const ViewMetrics& metrics, const Color4B& clear_co
     if (SDL_SetRenderDrawColor(_renderer, clear_color.r, clear_color.g, clear_color.b,
                                clear_color.a) != 0 ||
         SDL_RenderSetClipRect(_renderer, nullptr) != 0 || SDL_RenderClear(_renderer) != 0) {
-        SDL_LogError(SDL_LOG_CATEGORY_RENDER, "SDL_RenderClear: %s", SDL_GetError());
+        write_log(Log_level::ERROR, Log_area::RENDER, "SDL_RenderClear: %s", SDL_GetError());
     }
     // Like a GL viewport: nothing is drawn in the bars around the design area.
     const Rect& vp = metrics.viewport;
@@ -169,7 +171,7 @@ void SdlRenderer::flush() {
                            static_cast<int>(_vertices.size()), _indices.data(),
                            static_cast<int>(_indices.size())) != 0) {
         if (!_reported_failure) {
-            SDL_LogError(SDL_LOG_CATEGORY_RENDER, "SDL_RenderGeometry: %s", SDL_GetError());
+            write_log(Log_level::ERROR, Log_area::RENDER, "SDL_RenderGeometry: %s", SDL_GetError());
             _reported_failure = true;
         }
     }

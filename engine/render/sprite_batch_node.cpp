@@ -1,7 +1,6 @@
 #include "engine/render/sprite_batch_node.h"
 
-#include <SDL_log.h>
-
+#include "engine/base/log.h"
 #include "engine/render/texture_cache.h"
 
 namespace engine {
@@ -29,8 +28,8 @@ bool SpriteBatchNode::initWithTexture(Texture2D* texture, size_t capacity) {
 bool SpriteBatchNode::accepts(Node* child) const {
     auto* sprite = dynamic_cast<Sprite*>(child);
     if (sprite != nullptr && sprite->getTexture() == _texture.get()) return true;
-    SDL_LogWarn(SDL_LOG_CATEGORY_RENDER,
-                "SpriteBatchNode: refused a child that is not a sprite of the batch texture");
+    write_log(Log_level::WARNING, Log_area::RENDER,
+              "SpriteBatchNode: refused a child that is not a sprite of the batch texture");
     return false;
 }
 

@@ -1,6 +1,5 @@
 #include "engine/render/sprite_frame_cache.h"
 
-#include <SDL_log.h>
 #include <plist/plist.h>
 
 #include <cmath>
@@ -9,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/base/log.h"
 #include "engine/platform/file_utils.h"
 #include "engine/render/texture_cache.h"
 
@@ -133,7 +133,7 @@ bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plist) co
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, std::string* error) {
     auto fail = [&](const std::string& why) {
-        SDL_LogWarn(SDL_LOG_CATEGORY_RENDER, "atlas %s: %s", plist.c_str(), why.c_str());
+        write_log(Log_level::WARNING, Log_area::RENDER, "atlas %s: %s", plist.c_str(), why.c_str());
         if (error) *error = why;
         return false;
     };
@@ -180,8 +180,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, std::st
         auto problem = readFrame(value, texture->getPixelsWide(), texture->getPixelsHigh(), rect,
                                  rotated, offset, original);
         if (problem) {
-            SDL_LogWarn(SDL_LOG_CATEGORY_RENDER, "atlas %s: frame %s skipped: %s", plist.c_str(),
-                        name.c_str(), problem->c_str());
+            write_log(Log_level::WARNING, Log_area::RENDER, "atlas %s: frame %s skipped: %s",
+                      plist.c_str(), name.c_str(), problem->c_str());
             continue;
         }
         SpriteFrame* frame =

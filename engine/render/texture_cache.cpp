@@ -1,9 +1,8 @@
 #include "engine/render/texture_cache.h"
 
-#include <SDL_log.h>
-
 #include <memory>
 
+#include "engine/base/log.h"
 #include "engine/platform/file_utils.h"
 
 namespace engine {
@@ -32,7 +31,7 @@ std::string TextureCache::keyForFile(const std::string& path) const {
 
 Texture2D* TextureCache::addImage(const std::string& path, const FailureCallback& on_failure) {
     auto fail = [&](const std::string& detail) -> Texture2D* {
-        SDL_LogWarn(SDL_LOG_CATEGORY_RENDER, "texture: %s", detail.c_str());
+        write_log(Log_level::WARNING, Log_area::RENDER, "texture: %s", detail.c_str());
         if (on_failure) on_failure(detail);
         return nullptr;
     };

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine/base/director.h"
+#include "engine/base/log.h"
 #include "engine/render/gl_view.h"
 
 namespace engine {
@@ -235,7 +236,7 @@ void ScriptRunner::finger(int kind, int id, const Vec2& point) {
     e.tfinger.pressure = kind == 2 ? 0.0f : 1.0f;
     e.tfinger.windowID = _view->getWindowId();
     if (SDL_PushEvent(&e) < 0)
-        SDL_LogWarn(SDL_LOG_CATEGORY_INPUT, "SDL_PushEvent: %s", SDL_GetError());
+        write_log(Log_level::WARNING, Log_area::INPUT, "SDL_PushEvent: %s", SDL_GetError());
 }
 
 bool ScriptRunner::run(const InputScript& script, std::string* error) {

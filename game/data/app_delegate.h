@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/base/ref.h"
-#include "kelo/core/app_delegate.h"
+#include "kelo/app/app_delegate.h"
 
 namespace engine {
 class Scene;

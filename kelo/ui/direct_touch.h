@@ -1,8 +1,9 @@
 // kelo::Direct_touch: raw touches straight from the platform view to one set of handlers,
 // bypassing the engine's touch dispatch. The app's Java part calls four natives on the engine's
 // GL view class (engine.GLView: directTouchesBegin/End with one pointer, directTouchesMove/Cancel
-// with arrays); on the desktop the engine's raw-touch hook feeds the same entry points. Points
-// arrive in raw view pixels (y down) and are mapped through the GL view's viewport and scales.
+// with arrays; their thunks are in kelo/app/jni/); on the desktop the engine's raw-touch hook feeds
+// the same entry points. Points arrive in raw view pixels (y down) and are mapped through the GL
+// view's viewport and scales.
 //
 // Each pointer gets an engine touch with the lowest free of 15 slot ids; its view location is
 // the mapped point (y down) and its location the same point in world coordinates (y up).

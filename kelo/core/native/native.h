@@ -1,6 +1,6 @@
 // The seam to the Java part: the static Java methods of com/brenvik/base/NativeBridge (and the
 // engine renderer's slow loop), the facts that arrive with the device parameters, and the plain
-// functions behind the native exports (jni_exports.cpp), which tests call without a JVM.
+// functions behind the native exports (kelo/app/jni/), which tests call without a JVM.
 // Without a JVM, or when a Java method is missing, each call yields the default noted below.
 #pragma once
 

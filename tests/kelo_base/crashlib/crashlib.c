@@ -53,5 +53,9 @@ EXPORT void external_api_set_user_email(void* ctx, const char* v) {
 }
 #endif
 
-EXPORT const char* crashlib_record(void) { return record; }
-EXPORT void crashlib_clear(void) { record[0] = '\0'; }
+EXPORT const char* crashlib_record(void) {
+    return record;
+}
+EXPORT void crashlib_clear(void) {
+    record[0] = '\0';
+}

@@ -1,9 +1,5 @@
-// Every native function the Java part calls, as thin thunks: convert the arguments (strings to
-// real UTF-8), call the plain function inside try/catch, write a breadcrumb on failure. Nothing
-// is thrown across the seam.
-#include <jni.h>
-
-#include <exception>
+// The natives of engine.EngineLoop: how the Java part configures, launches and steps the engine,
+// sends it to the background and back, and replays input scripts.
 #include <string>
 
 #include "engine/app/application.h"
@@ -13,77 +9,15 @@
 #include "engine/platform/file_utils.h"
 #include "engine/render/gl_view.h"
 #include "engine/script/input_script.h"
-#include "kelo/core/base/logger.h"
+#include "kelo/app/jni/export.h"
 #include "kelo/core/native/jni_support.h"
 #include "kelo/core/native/native.h"
 
-#define BRIDGE_EXPORT(name) Java_com_brenvik_base_NativeBridge_##name
-#define FACEBOOK_EXPORT(name) Java_com_brenvik_base_facebook_FacebookActivity_##name
-#define ENGINE_LOOP_EXPORT(name) Java_engine_EngineLoop_##name
+#define ENGINE_LOOP_EXPORT(name) KELO_JNI_EXPORT(engine_EngineLoop, name)
 
-namespace {
-
-// Writes the entry breadcrumb (never with the texts that cross: they may be an e-mail address
-// or a sync code), then runs the body, catching everything.
-template <class F>
-void guarded(const char* signature, F&& body, const std::string& detail = "") {
-    logger::addEvent(signature, detail);
-    try {
-        body();
-    } catch (const std::exception& e) {
-        logger::addEvent(signature, e.what());
-    } catch (...) {
-        logger::addEvent(signature, "unknown exception");
-    }
-}
-
-// The classes the system calls into, looked up while the loading class loader is current.
-void cache_classes(JNIEnv* env) {
-    native::jni::find_class(env, "com/brenvik/base/NativeBridge");
-    native::jni::find_class(env, "engine/Renderer");
-}
-
-}  // namespace
+using kelo::jni_export::guarded;
 
 extern "C" {
-
-JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
-    native::jni::set_vm(vm);
-    guarded(__PRETTY_FUNCTION__, [vm] {
-        JNIEnv* env = nullptr;
-        if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK) return;
-        cache_classes(env);
-        native::jni::run_load_hooks(env);
-    });
-    return JNI_VERSION_1_6;
-}
-
-JNIEXPORT void JNICALL BRIDGE_EXPORT(setParameters)(JNIEnv* env, jclass, jstring json) {
-    guarded(__PRETTY_FUNCTION__,
-            [&] { native::set_parameters(native::getNativeString(env, json)); });
-}
-
-JNIEXPORT jboolean JNICALL BRIDGE_EXPORT(onKeyDown)(JNIEnv*, jclass, jint code) {
-    bool handled = false;
-    guarded(
-        __PRETTY_FUNCTION__, [&] { handled = native::onKeyDown(static_cast<int>(code)); },
-        std::to_string(code));
-    return handled ? JNI_TRUE : JNI_FALSE;
-}
-
-JNIEXPORT void JNICALL BRIDGE_EXPORT(setTextFromDialog)(JNIEnv* env, jclass, jstring text) {
-    guarded(__PRETTY_FUNCTION__,
-            [&] { native::post_text_from_dialog(native::getNativeString(env, text)); });
-}
-
-JNIEXPORT void JNICALL BRIDGE_EXPORT(onConfigurationChanged)(JNIEnv*, jclass) {
-    guarded(__PRETTY_FUNCTION__, [] { native::onConfigurationChanged(); });
-}
-
-JNIEXPORT void JNICALL FACEBOOK_EXPORT(setUserEmail)(JNIEnv* env, jclass, jstring email) {
-    guarded(__PRETTY_FUNCTION__,
-            [&] { native::setUserEmail(native::getNativeString(env, email)); });
-}
 
 // Where the assets and the writable folder are, the screen density and the window size.
 JNIEXPORT void JNICALL ENGINE_LOOP_EXPORT(configure)(JNIEnv* env, jclass, jstring assets,
@@ -148,15 +82,11 @@ JNIEXPORT void JNICALL ENGINE_LOOP_EXPORT(foreground)(JNIEnv*, jclass) {
 JNIEXPORT jboolean JNICALL ENGINE_LOOP_EXPORT(step)(JNIEnv*, jclass, jfloat dt) {
     // No entry breadcrumb: it would be one per frame.
     bool running = false;
-    try {
+    kelo::jni_export::guarded_body(__PRETTY_FUNCTION__, [&] {
         auto* director = engine::Director::getInstance();
         director->mainLoop(static_cast<float>(dt));
         running = !director->isEnding();
-    } catch (const std::exception& e) {
-        logger::addEvent(__PRETTY_FUNCTION__, e.what());
-    } catch (...) {
-        logger::addEvent(__PRETTY_FUNCTION__, "unknown exception");
-    }
+    });
     return running ? JNI_TRUE : JNI_FALSE;
 }
 

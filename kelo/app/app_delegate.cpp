@@ -1,4 +1,4 @@
-#include "kelo/core/app_delegate.h"
+#include "kelo/app/app_delegate.h"
 
 #include <vector>
 

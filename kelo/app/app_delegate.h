@@ -3,7 +3,7 @@
 // drawing surface is made. The game's delegate derives from it and runs the root scene.
 //
 // Depends on the engine, the framework services of kelo/core and, for the screens of the main
-// scene and the raw-touch dispatcher, on kelo/ui (linked into the same library). Main thread.
+// scene and the raw-touch dispatcher, on kelo/ui: it sits above both. Main thread.
 #pragma once
 
 #include "engine/app/application.h"
