@@ -141,6 +141,17 @@ void SdlRenderer::drawQuad(const TexturedQuad& quad) {
     bool columns_level = p0.x == p1.x && p2.x == p3.x && p0.y == p2.y && p1.y == p3.y;
     bool uv_swapped = rows_level ? v[0].tex_coord.y != v[1].tex_coord.y
                                  : (columns_level && v[0].tex_coord.x != v[1].tex_coord.x);
+    if (rows_level || columns_level) {
+        // Upright quads stand on whole pixels: the software renderer cuts a rectangle's origin
+        // and size down separately, so two quads that meet between pixels would leave a gap.
+        // Corners shared by neighbours round alike, so they still meet.
+        for (int i = 0; i < 4; ++i) {
+            v[i].position.x = std::round(v[i].position.x);
+            v[i].position.y = std::round(v[i].position.y);
+        }
+        if (v[0].position.x == v[3].position.x || v[0].position.y == v[3].position.y) return;
+        if (native != nullptr && !uv_swapped && copyWhole(quad, v, native, blend)) return;
+    }
     if ((rows_level || columns_level) && uv_swapped) {
         v[4] = v[0];
         v[4].position = SDL_FPoint{(p0.x + p3.x) * 0.5f, (p0.y + p3.y) * 0.5f};
@@ -154,6 +165,58 @@ void SdlRenderer::drawQuad(const TexturedQuad& quad) {
     for (int i = 0; i < 4; ++i) _vertices.push_back(v[i]);
     const int order[6] = {0, 1, 2, 2, 1, 3};
     for (int k : order) _indices.push_back(base + k);
+}
+
+// An upright quad whose texture part lies on whole texels is copied as a rectangle with its
+// exact texel rectangle. Left to SDL_RenderGeometry, the software renderer recovers that
+// rectangle from the normalised texture points and may cut it a texel short (11.9999 becomes
+// 11), which shows a neighbouring slice's texel column along a seam.
+bool SdlRenderer::copyWhole(const TexturedQuad& quad, const SDL_Vertex* v, SDL_Texture* native,
+                            int blend) {
+    float texel[4][2];
+    for (int i = 0; i < 4; ++i) {
+        for (int k = 0; k < 2; ++k) {
+            const float t = k == 0 ? quad.tex_coords[i].x : quad.tex_coords[i].y;
+            const float whole = std::round(t);
+            if (std::fabs(t - whole) > 1e-3f) return false;
+            texel[i][k] = whole;
+        }
+    }
+    // Which picture edge runs along the screen's x axis: bottom-left to bottom-right when the
+    // quad stands upright, bottom-left to top-left when it is turned by a right angle.
+    const int across = v[0].position.y == v[1].position.y ? 1 : 2;
+    const int down = across == 1 ? 2 : 1;
+    const float px = v[across].position.x - v[0].position.x;
+    const float py = v[down].position.y - v[0].position.y;
+    const float tu = texel[across][0] - texel[0][0];
+    const float tv = texel[down][1] - texel[0][1];
+    if (texel[across][1] != texel[0][1] || texel[down][0] != texel[0][0] || tu == 0 || tv == 0) {
+        return false;
+    }
+    const SDL_Rect src{static_cast<int>(std::min(texel[0][0], texel[across][0])),
+                       static_cast<int>(std::min(texel[0][1], texel[down][1])),
+                       static_cast<int>(std::fabs(tu)), static_cast<int>(std::fabs(tv))};
+    const SDL_FRect dst{std::min(v[0].position.x, v[0].position.x + px),
+                        std::min(v[0].position.y, v[0].position.y + py), std::fabs(px),
+                        std::fabs(py)};
+    int flip = SDL_FLIP_NONE;
+    if ((px < 0) != (tu < 0)) flip |= SDL_FLIP_HORIZONTAL;
+    if ((py < 0) != (tv < 0)) flip |= SDL_FLIP_VERTICAL;
+
+    flush();
+    SDL_SetTextureBlendMode(native, static_cast<SDL_BlendMode>(blend));
+    SDL_SetTextureColorMod(native, quad.color.r, quad.color.g, quad.color.b);
+    SDL_SetTextureAlphaMod(native, quad.color.a);
+    if (SDL_RenderCopyExF(_renderer, native, &src, &dst, 0.0, nullptr,
+                          static_cast<SDL_RendererFlip>(flip)) != 0 &&
+        !_reported_failure) {
+        SDL_LogError(SDL_LOG_CATEGORY_RENDER, "SDL_RenderCopyExF: %s", SDL_GetError());
+        _reported_failure = true;
+    }
+    SDL_SetTextureColorMod(native, 255, 255, 255);
+    SDL_SetTextureAlphaMod(native, 255);
+    ++_draw_calls;
+    return true;
 }
 
 void SdlRenderer::flush() {

@@ -38,6 +38,7 @@ public:
 
 private:
     SDL_Texture* nativeFor(Texture2D* texture);
+    bool copyWhole(const TexturedQuad& quad, const SDL_Vertex* v, SDL_Texture* native, int blend);
 
     SDL_Renderer* _renderer;
     ViewMetrics _metrics;
