@@ -13,6 +13,7 @@
 #include "game/data/textures.h"
 #include "kelo/core/analytics.h"
 #include "kelo/core/audio_manager.h"
+#include "kelo/core/base/codecs/crypto.h"
 #include "kelo/core/base/config.h"
 #include "kelo/core/base/logger.h"
 #include "kelo/core/base/singleton.h"
@@ -29,6 +30,8 @@ namespace initialization {
 const char* const PUZZLES_NOT_FOUND = "Puzzles not found.";
 const char* const LEVELS_NOT_FOUND = "Levels not found.";
 const char* const NOTIFY_US = "Please notify us about it by";
+const char* const SETTINGS_NOT_FOUND = "Settings not found.";
+const char* const IMAGES_NOT_FOUND = "Images not found.";
 const char* const SUPPORT_EMAIL_KEY = "support_email";
 
 const char* const VERSION_2_3_29 = "2.3.29";
@@ -101,8 +104,38 @@ void install_analytics_providers() {
 }  // namespace
 
 std::string get_closing_text() {
-    return std::string(NOTIFY_US) + "\n" + kelo::config::i().get_string(SUPPORT_EMAIL_KEY);
+    const std::string address = kelo::config::i().get_string(SUPPORT_EMAIL_KEY);
+    // Without the settings file there is no address to give.
+    if (address.empty()) return "Please notify us about it.";
+    return std::string(NOTIFY_US) + "\n" + address;
 }
+
+std::string get_broken_install_description(const std::string& heading, const std::string& detail) {
+    return heading + "\n" + detail + "\n" + "\n" + get_closing_text();
+}
+
+namespace {
+
+std::string check_settings() {
+    if (!kelo::config::i().is_loaded()) return "config.json is missing or damaged.";
+    // Without a usable key every board would be saved as an empty text.
+    if (kelo::crypto::encrypt("check").empty()) return "config.json has no valid cipher key.";
+    return "";
+}
+
+std::string check_images() {
+    std::string missing;
+    for (const kelo::Frame* frame :
+         {&textures::PAPER, &textures::PAPER_HEADER, &textures::HOURGLASS}) {
+        if (frame->get_frame() != nullptr) continue;
+        const std::string file = frame->get_texture().get_path();
+        if (missing.find(file) == std::string::npos)
+            missing += (missing.empty() ? "" : ", ") + file;
+    }
+    return missing.empty() ? "" : "No " + missing + " in the image folders.";
+}
+
+}  // namespace
 
 std::string get_no_puzzles_error_description(const std::string& detail) {
     return std::string(PUZZLES_NOT_FOUND) + "\n" + detail + "\n" + "\n" + get_closing_text();
@@ -150,6 +183,13 @@ std::string init() {
     t_singleton<configuration>::i();
     localization::init();
     textures::initialization();
+    // The settings and the images are part of the install, like the catalogue.
+    const std::string settings_error = check_settings();
+    if (!settings_error.empty())
+        return get_broken_install_description(SETTINGS_NOT_FOUND, settings_error);
+    const std::string images_error = check_images();
+    if (!images_error.empty())
+        return get_broken_install_description(IMAGES_NOT_FOUND, images_error);
     textures::crop(textures::PAPER, 0, 6);
     screen::setPaper(textures::PAPER.get_original_size().width);
 

@@ -15,6 +15,9 @@ namespace initialization {
 extern const char* const PUZZLES_NOT_FOUND;  // "Puzzles not found."
 extern const char* const LEVELS_NOT_FOUND;   // "Levels not found."
 extern const char* const NOTIFY_US;          // "Please notify us about it by"
+// Headings of a broken install: config.json missing or damaged, the image atlases missing.
+extern const char* const SETTINGS_NOT_FOUND;  // "Settings not found."
+extern const char* const IMAGES_NOT_FOUND;    // "Images not found."
 // The setting holding the support address of the closing text.
 extern const char* const SUPPORT_EMAIL_KEY;  // "support_email"
 
@@ -24,7 +27,8 @@ extern const char* const VERSION_2_3_27;
 extern const char* const VERSION_2_3_23;
 
 // The whole start-up; "" on success, else the text the loading screen shows before quitting.
-// A failed catalogue check or an empty levels table stops it at once: no migration, the stored
+// Missing or damaged settings (config.json without a usable cipher key), missing images, a
+// failed catalogue check or an empty levels table stop it at once: no migration, the stored
 // version and the first-launch flag stay as they were.
 std::string init();
 
@@ -34,8 +38,11 @@ void report(std::ostream& out, const std::string& error);
 
 // "Puzzles not found." + "\n" + detail + "\n\n" + the closing text.
 std::string get_no_puzzles_error_description(const std::string& detail);
-// "Please notify us about it by" + "\n" + the support address.
+// "Please notify us about it by" + "\n" + the support address; without an address (no
+// settings file) "Please notify us about it."
 std::string get_closing_text();
+// heading + "\n" + detail + "\n\n" + the closing text.
+std::string get_broken_install_description(const std::string& heading, const std::string& detail);
 
 // What the analytics records carry: the A/B object and the settings object, built fresh.
 nlohmann::json get_ab_parameters();

@@ -61,6 +61,15 @@ Values write_values(Save* s) {
     return v;
 }
 
+// The row values, unless the board text cannot be stored so that it reads back (no usable
+// cipher key gives an empty stored text): such a row would lose the board.
+bool storable_values(Save* s, Values& out) {
+    out = write_values(s);
+    return !out.at(Save::DATA.name).text().empty();
+}
+
+const char* const NOT_STORABLE = "not written: the board text cannot be stored";
+
 kelo::db::Columns save_columns() {
     kelo::db::Columns columns;
     for (const auto* f : {&Save::PUZZLE_ID, &Save::DATE, &Save::DATA, &Save::SOLVED,
@@ -227,8 +236,12 @@ std::shared_ptr<kelo::db::Database> Saves::database() const {
 
 int Saves::save(Save* s) {
     if (s == nullptr) return -1;
+    Values values;
+    if (!storable_values(s, values)) {
+        logger::addEvent(__PRETTY_FUNCTION__, NOT_STORABLE);
+        return -1;
+    }
     auto db = database();
-    const Values values = write_values(s);
     if (s->main)
         return db->insertOrReplace(values,
                                    Terms{Save::PUZZLE_ID == s->puzzle_id, Save::MAIN == true});
@@ -246,7 +259,8 @@ bool Saves::save(const SaveList& list) {
             for (size_t i = start; i < end; ++i) {
                 Save* s = list[i].get();
                 if (s == nullptr) continue;
-                const Values v = write_values(s);
+                Values v;
+                if (!storable_values(s, v)) return false;
                 query.rows.push_back({v.at(Save::PUZZLE_ID.name), v.at(Save::DATE.name),
                                       v.at(Save::DATA.name), v.at(Save::SOLVED.name),
                                       v.at(Save::SOLVED_ONCE.name), v.at(Save::MAIN.name),
@@ -265,7 +279,12 @@ bool Saves::save(const SaveList& list) {
 
 void Saves::update(Save* s) {
     if (s == nullptr) return;
-    database()->update(write_values(s), Terms{Save::ID == s->id});
+    Values values;
+    if (!storable_values(s, values)) {
+        logger::addEvent(__PRETTY_FUNCTION__, NOT_STORABLE);
+        return;
+    }
+    database()->update(values, Terms{Save::ID == s->id});
 }
 
 void Saves::remove(Save* s) {

@@ -26,11 +26,13 @@
 #include "kelo/core/t_create.h"
 #include "kelo/ui/actions.h"
 #include "kelo/ui/scale9_sprite.h"
+#include "kelo/ui/text.h"
 #include "kelo/ui/toast.h"
 
 const char* const MainLayout::MENU_NOT_BUILT =
     "main: the menu is not built; the loading screen stays";
 const char* const MainLayout::RELOAD_KEY = "main_reload";
+const char* const MainLayout::ERROR_TEXT_NAME = "error_text";
 
 MainLayout::MainLayout() = default;
 
@@ -128,9 +130,10 @@ void MainLayout::setBackgroundVersion(int version) {
 
 void MainLayout::initialization() {
     const std::string error = ::initialization::init();
-    ::initialization::report(std::cout, error);
+    ::initialization::report(error.empty() ? std::cout : std::cerr, error);
     if (!error.empty()) {
         _failed = true;
+        native::startup_failed(error);
         show_error_dialog(error);
         return;
     }
@@ -157,6 +160,12 @@ void MainLayout::showMenu() {
 void MainLayout::show_error_dialog(const std::string& text) {
     engine::Director::getInstance()->getScheduler()->unschedule(RELOAD_KEY,
                                                                 this);  // no rebuild follows
+    // Without the dialog's images the text alone stands on the screen, in the system font.
+    if (textures::PAPER.get_frame() == nullptr) {
+        show_error_text(text);
+        t_singleton<kelo::Analytics>::i()->log_event(kelo::Analytics::PUZZLES_NOT_FOUND);
+        return;
+    }
     NotificationDialogLayout* dialog = t_create<NotificationDialogLayout>::create();
     if (dialog != nullptr) {
         dialog->set_message(text);
@@ -168,6 +177,17 @@ void MainLayout::show_error_dialog(const std::string& text) {
         dialog->showOn(this, SEQUENTIAL);
     }
     t_singleton<kelo::Analytics>::i()->log_event(kelo::Analytics::PUZZLES_NOT_FOUND);
+}
+
+void MainLayout::show_error_text(const std::string& text) {
+    kelo::Text* label = kelo::Text::create("", 18, 0.0f, kelo::Text::FONT_SYSTEM);
+    if (label == nullptr) return;
+    label->setRawString(text);
+    label->setName(ERROR_TEXT_NAME);
+    label->setRelativePositionByParent(0.5f, 0.5f);
+    label->setRelativeSizeByParent(0.9f, 0.0f);
+    label->setColor(engine::Color3B::WHITE);
+    addChild(label, 4);
 }
 
 void MainLayout::addNotification() {

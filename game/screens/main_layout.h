@@ -21,8 +21,9 @@ class MainLayout : public BaseLayout {
 public:
     static constexpr int MENU_DELAY_TICKS = 3;
     static constexpr float REBUILD_RATIO = 0.95f;
-    static const char* const MENU_NOT_BUILT;  // the line written when no menu is installed
-    static const char* const RELOAD_KEY;      // "main_reload", the timer of a deferred rebuild
+    static const char* const MENU_NOT_BUILT;   // the line written when no menu is installed
+    static const char* const RELOAD_KEY;       // "main_reload", the timer of a deferred rebuild
+    static const char* const ERROR_TEXT_NAME;  // "error_text", the start-up error without images
 
     // The scene with the root initialised directly, sized to the window and visible.
     static engine::Scene* createScene();
@@ -42,12 +43,15 @@ public:
     // which is removed and its texture unloaded 0.2 s later.
     void setBackgroundVersion(int version);
 
-    // The start-up step: runs the start-up; its error goes to the error dialog, success adds the
-    // toast and the banner and shows the menu three frames later.
+    // The start-up step: runs the start-up; its error goes to standard error, to the Java part
+    // and to the error dialog, success adds the toast and the banner and shows the menu three
+    // frames later.
     void initialization();
     // A notification dialog with the text whose button quits the app (no button on iOS), and
-    // the analytics event of a missing catalogue.
+    // the analytics event of a missing catalogue. Without the dialog's images, the text alone.
     void show_error_dialog(const std::string& text);
+    // The error text in the system font, centred on the root (named ERROR_TEXT_NAME).
+    void show_error_text(const std::string& text);
     // Destroys the banner and adds a new one at z-order 3.
     void remake_notification();
 

@@ -1,6 +1,7 @@
 // Saved games on a temporary rest.db: main and slot writes, the write rule of the board and undo
-// texts, the batch in chunks inside one transaction, clearing, the solved queries, the app-type
-// tables and the upgrade of tables made by older versions.
+// texts, no write without a usable cipher key, the batch in chunks inside one transaction,
+// clearing, the solved queries, the app-type tables and the upgrade of tables made by older
+// versions.
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -83,6 +84,33 @@ TEST_F(SavesTest, WriteRuleForBoardAndUndo) {
             EXPECT_EQ(read->getUndo(), r.undo_decoded);
         }
     }
+}
+
+// Without a usable cipher key a board would be stored as an empty text: no write happens, and
+// what was saved before stays readable.
+TEST_F(SavesTest, NothingIsWrittenThatCannotBeReadBack) {
+    auto kept = Save::create(5, "0/0", false, true, "", false);
+    const std::string key = kelo::config::i().get_string(kelo::config::CIPHER_KEY);
+    kelo::config::i().set(kelo::config::CIPHER_KEY, "");
+    Save main;
+    main.puzzle_id = 5;
+    main.main = true;
+    main.data = "00/";
+    EXPECT_EQ(saves().save(&main), -1);
+    Save slot;
+    slot.puzzle_id = 5;
+    slot.data = "0..";
+    EXPECT_EQ(saves().save(&slot), -1);
+    kept->data = "///";
+    kept->stored_data.clear();
+    saves().update(kept.get());
+    EXPECT_FALSE(saves().save(Saves::SaveList{Save::create_without_save(6, 100, "0", false)}));
+
+    kelo::config::i().set(kelo::config::CIPHER_KEY, key);
+    EXPECT_EQ(count("saves", "1"), 1);
+    auto read = saves().get(5, true);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0]->getData(), "0/0");
 }
 
 TEST_F(SavesTest, DamagedColumnsReadAsEmpty) {

@@ -19,6 +19,7 @@
 #include "kelo/core/native/native.h"
 #include "kelo/core/t_create.h"
 #include "kelo/ui/button.h"
+#include "kelo/ui/text.h"
 #include "kelo/ui/toast.h"
 #include "startup_fixture.h"
 
@@ -221,6 +222,47 @@ TEST_F(Root, AStartUpErrorShowsTheNoticeWhoseButtonQuits) {
     director->getEventDispatcher()->handleTouchesEnd({touch});
     EXPECT_TRUE(environment::isFinished());
 }
+
+// A broken install is said on screen: in the error dialog while its images are there, as the
+// text alone in the system font otherwise. Nothing of the game starts after it.
+struct BrokenInstallCase {
+    const char* name;
+    void (*break_it)();
+    const char* heading;
+    bool dialog;
+};
+const BrokenInstallCase BROKEN_INSTALLS[] = {
+    {"NoSettings", [] { kelo::config::i().clear(); }, "Settings not found.\n", true},
+    {"NoCipherKey", [] { kelo::config::i().set(kelo::config::CIPHER_KEY, "x"); },
+     "Settings not found.\n", true},
+    {"NoImages",
+     [] {
+         t_singleton<Resources>::i()->setSearchPaths({"width_1", "bg_1", "hud_1"});
+     },
+     "Images not found.\n", false},
+};
+
+class BrokenInstall : public Root, public ::testing::WithParamInterface<BrokenInstallCase> {};
+
+TEST_P(BrokenInstall, IsSaidOnScreen) {
+    const BrokenInstallCase& c = GetParam();
+    install_catalogue();
+    c.break_it();
+    MainLayout* root = start();
+    auto* dialog =
+        dynamic_cast<NotificationDialogLayout*>(Layouts::i()->get(Layouts::NOTIFICATION_DIALOG));
+    auto* text = dynamic_cast<kelo::Text*>(root->getChildByName(MainLayout::ERROR_TEXT_NAME));
+    const std::string shown =
+        c.dialog ? (dialog ? dialog->get_message() : "") : (text ? text->getString() : "");
+    EXPECT_EQ(shown.rfind(c.heading, 0), 0u) << shown;
+    EXPECT_EQ(dialog != nullptr, c.dialog);
+    EXPECT_EQ(text != nullptr, !c.dialog);
+    EXPECT_FALSE(t_singleton<Levels>::exists());
+    EXPECT_EQ(menus, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Root, BrokenInstall, ::testing::ValuesIn(BROKEN_INSTALLS),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Root, OnIosTheStartUpErrorHasNoButton) {
     environment::setOS(environment::IOS);

@@ -130,6 +130,10 @@ void getTextFromDialog(const std::string& title, const std::string& message) {
                    {title, message});
 }
 
+void startup_failed(const std::string& text) {
+    jni::call_void(BRIDGE, "startupFailed", "(Ljava/lang/String;)V", {text});
+}
+
 void vibrate() {
     if (!t_singleton<kelo::common_preferences>::i()->isVibrateEnabled()) return;
     jni::call_void(BRIDGE, "vibrate", "()V");

@@ -32,6 +32,9 @@ bool hasVibrator();       // default false
 float getBatteryLevel();  // percent; default -1
 void getTextFromDialog(const std::string& title, const std::string& message);  // answer: "get_text"
 void vibrate();  // only when the "VibrateEnabled" setting is on
+// Tells the Java part that the start-up failed with this text ("startupFailed"), so that the
+// app can end with a failure status once the player has read it.
+void startup_failed(const std::string& text);
 // Enters or leaves the renderer's slow frame loop ("slowLoop" of the engine's renderer class).
 void slowFps(bool on);
 

@@ -9,6 +9,7 @@
 #include "engine/app/application.h"
 #include "engine/scene/scene.h"
 #include "game/data/app_delegate.h"
+#include "kelo/core/native/native.h"
 #include "tests/game/startup_fixture.h"
 
 namespace {
@@ -26,8 +27,10 @@ protected:
 
 TEST_F(StartupDelegate, StandInRootRunsTheLoadingStepAndReportsIt) {
     install_catalogue();
+    native::imgResources = {"width_720", "bg_320", "hud_320"};  // as the device parameters give
     delegate = new AppDelegate();
     ASSERT_TRUE(delegate->didFinishLaunching());
+    native::imgResources.clear();
     kelo::config::i().set("analytics_base_url", "");  // the launch read the shipped file
     auto* director = engine::Director::getInstance();
     ASSERT_NE(delegate->getScene(), nullptr);

@@ -27,6 +27,7 @@ public final class NativeBridge {
         float getBatteryLevel();
         void getTextFromDialog(String title, String message);
         void vibrate();
+        void startupFailed(String text);
     }
 
     private static volatile Platform platform;
@@ -93,5 +94,10 @@ public final class NativeBridge {
     public static void vibrate() {
         Platform p = platform;
         if (p != null) p.vibrate();
+    }
+
+    public static void startupFailed(String text) {
+        Platform p = platform;
+        if (p != null) p.startupFailed(text);
     }
 }

@@ -6,6 +6,7 @@ import com.brenvik.base.facebook.FacebookActivity;
 import java.awt.Desktop;
 import java.io.IOException;
 import java.net.URI;
+import java.nio.file.AccessDeniedException;
 import java.nio.file.DirectoryStream;
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -102,7 +103,12 @@ public final class DesktopPlatform implements NativeBridge.Platform {
                     // the partial file stays; the next copy replaces it
                 }
             }
-            return "Cannot copy " + name + ": " + e;
+            // The player reads the game's own words; the details go to standard error.
+            System.err.println("host: copying " + source + " to " + target + ": " + e);
+            String why = e instanceof AccessDeniedException || !Files.isWritable(writable)
+                             ? "the data folder " + writable + " cannot be written"
+                             : "the data folder " + writable + " cannot take the file";
+            return "Cannot copy " + name + ": " + why;
         }
     }
 
@@ -161,6 +167,17 @@ public final class DesktopPlatform implements NativeBridge.Platform {
     }
 
     @Override public void vibrate() {}
+
+    private volatile boolean startupFailed;
+
+    /** The game could not start: it says why on its screen and on standard error; the host then
+     *  ends with a failure status. */
+    @Override public void startupFailed(String text) {
+        startupFailed = true;
+        System.err.println("host: the game could not start");
+    }
+
+    public boolean hasStartupFailed() { return startupFailed; }
 
     /** Creates the folder (and missing parents) readable by its owner only. */
     static void ensureFolder(Path folder) throws IOException {

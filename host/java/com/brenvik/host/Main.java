@@ -46,7 +46,8 @@ public final class Main {
             System.exit(1);
         }
         loadLibrary();
-        NativeBridge.setPlatform(new DesktopPlatform(o.assets, writable, o.appType, o.headless, o.texts, o.emails));
+        DesktopPlatform platform = new DesktopPlatform(o.assets, writable, o.appType, o.headless, o.texts, o.emails);
+        NativeBridge.setPlatform(platform);
         NativeBridge.setParameters(DeviceParameters.build(o, DesktopPlatform.imageFolders(o.assets)));
         EngineLoop.configure(o.assets.toAbsolutePath().toString(), writable.toAbsolutePath().toString(), o.dpi,
                              o.width, o.height);
@@ -62,7 +63,7 @@ public final class Main {
             EngineLoop.background();
             System.out.println("host: script " + (status == 0 ? "ended" : "failed"));
             ended.countDown();
-            System.exit(status);
+            System.exit(status != 0 ? status : platform.hasStartupFailed() ? 1 : 0);
         }
         readControls();
         endOnSignal();
@@ -72,7 +73,7 @@ public final class Main {
         EngineLoop.background();
         System.out.println("host: stopped after " + frames + " frames");
         ended.countDown();
-        System.exit(0);
+        System.exit(platform.hasStartupFailed() ? 1 : 0);
     }
 
     /** The per-user data folder of the app type. */

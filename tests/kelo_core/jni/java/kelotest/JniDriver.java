@@ -77,6 +77,7 @@ public final class JniDriver {
             record("getTextFromDialog " + title + " | " + message);
         }
         @Override public void vibrate() { record("vibrate"); }
+        @Override public void startupFailed(String text) { record("startupFailed " + text); }
     }
 
     public static void main(String[] args) throws Exception {
