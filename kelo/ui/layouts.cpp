@@ -99,7 +99,7 @@ void LinearLayout::placeChildren() {
     Vec2 cursor;
     Size extent;
     for (auto& child : children) {
-        const Size size = child->getContentSize();
+        Size size = child->getContentSize();
         const kelo::rect& margin = child->getMargin();
         const float weight = child->getWeight();
         // A weighted child at scale 0 makes the sum 0: no shares then.
@@ -108,6 +108,7 @@ void LinearLayout::placeChildren() {
             if (free.width != 0.0f) share.width = free.width * weight / weight_sum;
             if (free.height != 0.0f) share.height = free.height * weight / weight_sum;
             child->setContentSize(share);
+            size = child->getContentSize();  // the next child stands after the share
         }
         const float sx = child->getScaleX(), sy = child->getScaleY();
         const Vec2& anchor = child->getAnchorPoint();

@@ -131,6 +131,23 @@ TEST_F(Layouts, LinearPlacement) {
     }
 }
 
+// The children after a weighted one stand after its share, not after its own size, in the same
+// placement: a header above a growing body stays on top.
+TEST_F(Layouts, ChildrenAfterAShareStandAfterItInOnePlacement) {
+    LinearLayout* layout = LinearLayout::create(LinearLayout::VERTICAL);
+    layout->setAbsoluteSize(Size(50, 300));
+    Node* header = makeChild({Size(50, 20), {}});
+    Node* body = makeChild({Size(50, 40), {}, 1});
+    layout->addChild(header);
+    layout->addChild(body);
+    scene->addChild(layout);
+    layout->updateNode();  // one placement, before the queue runs
+    EXPECT_EQ(body->getContentSize(), Size(50, 280));
+    EXPECT_FLOAT_EQ(header->getPositionY(), 290.0f);
+    Node::updateNodes();
+    EXPECT_FLOAT_EQ(header->getPositionY(), 290.0f);
+}
+
 TEST_F(Layouts, LinearFollowsChildrenAddedThroughIt) {
     LinearLayout* layout = LinearLayout::create(LinearLayout::HORIZONTAL);
     auto children = fill(layout, {{Size(20, 10), {}}, {Size(30, 10), {}}});
