@@ -124,18 +124,26 @@ TEST(History, UndoTextForms) {
     }
 }
 
-TEST(History, DamagedUndoTextDropped) {
+// On a 5 x 1 board with colours 0 and 4: a change the board cannot take goes, and so does a
+// closed step left empty by it; the valid steps stay.
+TEST(History, DamagedChangesDroppedValidStepsKept) {
     struct Case {
         const char* name;
         std::string text;
+        Steps steps;
     };
     const Case cases[] = {
-        {"negative row", bytes({1, 0xFF, 0xFE, '~'})},
-        {"row past the board", bytes({1, 2, 0xFE, '~'})},
-        {"column past the board", bytes({7, 0, 0xFE, '~'})},  // index 7 on a 5 x 1 board
-        {"unknown state", bytes({1, 0, 0xFB, '~'})},
-        {"colour not in the puzzle", bytes({1, 0, 9, '~'})},
-        {"bad change in an early step", bytes({1, 0, 90, '~', 2, 0, 0xFE, '~'})},
+        {"negative row", bytes({2, 0, 0xFE, '~', 1, 0xFF, 0xFE, '~', '~'}), {{{2, -2}}, {}}},
+        {"row past the board beside a good change",
+         bytes({1, 2, 0xFE, 3, 0, 0xFF, '~', '~'}),
+         {{{3, -1}}, {}}},
+        {"column past the board in the open step", bytes({7, 0, 0xFE, '~'}), {{}}},
+        {"unknown state", bytes({1, 0, 0xFB, '~', 2, 0, 0, '~', '~'}), {{{2, 0}}, {}}},
+        {"colour not in the puzzle", bytes({1, 0, 9, '~', 1, 0, 4, '~', '~'}), {{{1, 4}}, {}}},
+        {"bad change in an early step", bytes({1, 0, 90, '~', 2, 0, 0xFE, '~'}), {{{2, -2}}}},
+        {"an empty step of the text stays",
+         bytes({'~', 1, 0, 90, '~', 2, 0, 0xFE, '~', '~'}),
+         {{}, {{2, -2}}, {}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,7 +152,7 @@ TEST(History, DamagedUndoTextDropped) {
         h.set_board(5, {0, 4});
         h.add(1, -2);
         EXPECT_FALSE(h.setUndo(c.text));
-        EXPECT_EQ(h.steps(), (Steps{{}}));
+        EXPECT_EQ(h.steps(), c.steps);
     }
     // Without board limits only the form is checked.
     History loose;

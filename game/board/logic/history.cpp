@@ -88,13 +88,23 @@ bool History::setUndo(const std::string& text) {
         group.push_back({byte(i) + _width * byte(i + 1), byte(i + 2)});
         i += 3;
     }
-    for (const auto& step : steps)
-        for (const auto& c : step)
-            if (!known(c)) {
-                clear();
-                return false;
-            }
-    if (steps.empty()) steps.emplace_back();
-    _steps = std::move(steps);
-    return true;
+    // Changes the board cannot take are dropped, and so is a closed step left empty by that;
+    // the open step stays, empty or not.
+    bool whole = true;
+    std::vector<History_step> kept;
+    kept.reserve(steps.size());
+    for (size_t s = 0; s < steps.size(); ++s) {
+        History_step& step = steps[s];
+        const size_t before = step.size();
+        step.erase(std::remove_if(step.begin(), step.end(),
+                                  [&](const History_change& c) { return !known(c); }),
+                   step.end());
+        if (step.size() != before) whole = false;
+        const bool emptied = before > 0 && step.empty();
+        if (emptied && s + 1 < steps.size()) continue;
+        kept.push_back(std::move(step));
+    }
+    if (kept.empty()) kept.emplace_back();
+    _steps = std::move(kept);
+    return whole;
 }

@@ -47,8 +47,9 @@ public:
     void clear();
 
     std::string getUndo() const;
-    // Reads an undo text. A text naming a cell outside the board or an unknown state is dropped
-    // whole (the history is left empty) and false is returned.
+    // Reads an undo text. A change naming a cell outside the board or an unknown state is
+    // dropped (with a closed step it leaves empty); the other steps are kept. False when
+    // something was dropped.
     bool setUndo(const std::string& text);
 
     const std::vector<History_step>& steps() const { return _steps; }
