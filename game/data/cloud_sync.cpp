@@ -55,6 +55,7 @@ const std::string Cloud_sync::CLOUD_SYNC_SYNCED_ID = "cloud_sync_synced";
 const std::string Cloud_sync::CLOUD_SYNC_UPDATED_ID = "cloud_sync_updated";
 const char* const Cloud_sync::SYNC_ID_KEY = "sync_id";
 const char* const Cloud_sync::DATABASE_CORRUPT_TEXT = "Database corrupt!";
+const char* const Cloud_sync::DATABASE_UNAVAILABLE_TEXT = "Progress cannot be saved!";
 
 Cloud_sync::Cloud_sync() {
     const std::string setting = common()->get_sync_id();
@@ -76,12 +77,20 @@ Cloud_sync::Cloud_sync() {
 }
 
 Cloud_sync::~Cloud_sync() {
-    if (_corrupt_listener && t_singleton<kelo::EventManager>::exists()) {
-        bus()->remove_listener(_corrupt_listener);
+    if (t_singleton<kelo::EventManager>::exists()) {
+        if (_corrupt_listener) bus()->remove_listener(_corrupt_listener);
+        if (_unavailable_listener) bus()->remove_listener(_unavailable_listener);
     }
 }
 
 void Cloud_sync::set_listeners() {
+    if (_unavailable_listener) bus()->remove_listener(_unavailable_listener);
+    _unavailable_listener =
+        bus()->add_listener(kelo::RestDb::REST_DATABASE_UNAVAILABLE_ID, [this]() {
+            logger::addEvent(__PRETTY_FUNCTION__, "database unavailable");
+            bus()->dispatch_event(kelo::Toast::SHOW_TOAST_ID,
+                                  kelo::value(DATABASE_UNAVAILABLE_TEXT));
+        });
     if (_corrupt_listener) bus()->remove_listener(_corrupt_listener);
     _corrupt_listener = bus()->add_listener(kelo::RestDb::REST_DATABASE_CORRUPT_ID, [this]() {
         logger::addEvent(__PRETTY_FUNCTION__, "database corrupt");

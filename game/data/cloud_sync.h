@@ -31,10 +31,11 @@ public:
 // Through t_singleton<Cloud_sync>; first made by the loading screen.
 class Cloud_sync {
 public:
-    static const std::string CLOUD_SYNC_SYNCED_ID;   // "cloud_sync_synced", no payload
-    static const std::string CLOUD_SYNC_UPDATED_ID;  // "cloud_sync_updated", no payload
-    static const char* const SYNC_ID_KEY;            // "sync_id" (setting and cloud store)
-    static const char* const DATABASE_CORRUPT_TEXT;  // "Database corrupt!"
+    static const std::string CLOUD_SYNC_SYNCED_ID;       // "cloud_sync_synced", no payload
+    static const std::string CLOUD_SYNC_UPDATED_ID;      // "cloud_sync_updated", no payload
+    static const char* const SYNC_ID_KEY;                // "sync_id" (setting and cloud store)
+    static const char* const DATABASE_CORRUPT_TEXT;      // "Database corrupt!"
+    static const char* const DATABASE_UNAVAILABLE_TEXT;  // "Progress cannot be saved!"
 
     // Settles the device sync id, fills an empty solved-id list from the solved saves (or adds
     // the solved ones it lacks), reads the enabled and auto-updated flags and listens for a
@@ -44,8 +45,9 @@ public:
     Cloud_sync(const Cloud_sync&) = delete;
     Cloud_sync& operator=(const Cloud_sync&) = delete;
 
-    // "rest_database_corrupt": auto updated off (field and setting), synced on, and the toast
-    // "Database corrupt!".
+    // "rest_database_corrupt": auto updated off (field and setting), synced on, the toast
+    // "Database corrupt!" and a restore. "rest_database_unavailable": the toast "Progress
+    // cannot be saved!".
     void set_listeners();
     // The list becomes the ascending ids of every puzzle with a solved save.
     void init_sync_data();
@@ -97,6 +99,7 @@ private:
     std::atomic<bool> _synced{false};
     bool _auto_updated = false;
     std::shared_ptr<kelo::Listener> _corrupt_listener;
+    std::shared_ptr<kelo::Listener> _unavailable_listener;
     std::string _sync_id;
     std::mutex _list_mutex;  // around every read-modify-write of the solved-id list
 };

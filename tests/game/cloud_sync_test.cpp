@@ -160,7 +160,7 @@ TEST_F(CloudSync, RecreatedDatabaseShowsTheToastAndAllowsARestore) {
     }
     EXPECT_TRUE(prefs().is_auto_updated(kelo::app::ORIGINAL));
     EXPECT_FALSE(cloud().is_synced());
-    EXPECT_TRUE(fs::exists(device_folder("a") / "rest.db.corrupt"));
+    EXPECT_TRUE(fs::exists(device_folder("a") / "rest.db.corrupt.1"));
 }
 
 TEST_F(CloudSync, UpdateSyncIdChangesTheLiveObject) {

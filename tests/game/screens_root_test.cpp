@@ -1,7 +1,10 @@
 // The root and loading screens against the fixture catalogue: the start-up from the loading
 // screen to the menu (or the line saying the menu is missing), the start-up error, the rebuild
 // after a window change (menu, puzzle screen, a puzzle that is gone, a second change meanwhile),
-// the background switch and the loading screen's progress text and step.
+// the background switch, the loading screen's progress text and step, and a user database that
+// is damaged or cannot be opened.
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "game/screens/layouts.h"
 #include "game/screens/loading_layout.h"
 #include "game/screens/main_layout.h"
+#include "kelo/core/base/codecs/numbers_converter.h"
 #include "kelo/core/fps_manager.h"
 #include "kelo/core/native/native.h"
 #include "kelo/core/t_create.h"
@@ -417,4 +421,43 @@ TEST_F(Root, TheLoadingScreenShowsProgressAndRunsItsStepAfterAppearing) {
     LoadingLayout::setProgress(7);  // its listener went with it
     frames(1);
     EXPECT_EQ(loading->get_percent_text()->getString(), "42%");
+}
+
+// The damaged user database is found by the loading step's first use, after which its event
+// arrives: every puzzle of the device's solved list comes back solved in the same start.
+TEST_F(Root, AfterADamagedUserDatabaseEveryListedPuzzleComesBackSolved) {
+    install_catalogue();
+    std::ofstream(dir / "rest.db", std::ios::binary) << std::string(4096, '\x5a');
+    const std::vector<int> listed = {10, 12, 20, 21};
+    store()->setString("sync_data0", kelo::Numbers_converter::convert(listed));
+    store()->setBool("auto_updated0", true);
+    std::vector<std::string> toasts;
+    auto listener = t_singleton<kelo::EventManager>::i()->add_listener(
+        kelo::Toast::SHOW_TOAST_ID,
+        [&](const kelo::value& text) { toasts.push_back(static_cast<const std::string&>(text)); });
+    start();
+    t_singleton<kelo::EventManager>::i()->remove_listener(listener);
+    EXPECT_EQ(toasts, std::vector<std::string>{"Database corrupt!"});
+    for (int id : listed) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(t_singleton<Saves>::i()->isSolved(id));
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir / "rest.db.corrupt.1"));
+}
+
+// A user database that cannot be opened is said once, on the way to the menu; the folder in
+// its place is left for the next start.
+TEST_F(Root, AUserDatabaseThatCannotBeOpenedIsSaidOnce) {
+    install_catalogue();
+    std::filesystem::create_directory(dir / "rest.db");
+    std::vector<std::string> toasts;
+    auto listener = t_singleton<kelo::EventManager>::i()->add_listener(
+        kelo::Toast::SHOW_TOAST_ID,
+        [&](const kelo::value& text) { toasts.push_back(static_cast<const std::string&>(text)); });
+    MainLayout* root = start();
+    frames(60);
+    t_singleton<kelo::EventManager>::i()->remove_listener(listener);
+    EXPECT_EQ(current(root), "menu");
+    EXPECT_EQ(toasts, std::vector<std::string>{"Progress cannot be saved!"});
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "rest.db"));
 }

@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <set>
 #include <string>
 
 #include "engine/base/director.h"
@@ -38,6 +41,67 @@ void damage_page(const std::string& path, int page, int page_size) {
     f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
 }
 
+// Every row of a table, keyed by rowid, its columns joined; empty when it does not read whole.
+std::map<int64_t, std::string> rows_of(sqlite3* db, const std::string& table) {
+    std::map<int64_t, std::string> rows;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, ("SELECT rowid, * FROM " + table).c_str(), -1, &stmt, nullptr) !=
+        SQLITE_OK) {
+        return rows;
+    }
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        std::string joined;
+        for (int i = 1; i < sqlite3_column_count(stmt); ++i) {
+            const unsigned char* text = sqlite3_column_text(stmt, i);
+            joined +=
+                std::string(text != nullptr ? reinterpret_cast<const char*>(text) : "~") + "|";
+        }
+        rows[sqlite3_column_int64(stmt, 0)] = joined;
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) rows.clear();
+    return rows;
+}
+
+// The pages of a table or index in tree order, with their kind and number of cells.
+struct Page {
+    int number;
+    std::string kind;
+    int cells;
+};
+std::vector<Page> pages_of(sqlite3* db, const std::string& name) {
+    std::vector<Page> pages;
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT pageno, pagetype, ncell FROM dbstat WHERE name=? ORDER BY path",
+                       -1, &stmt, nullptr);
+    sqlite3_bind_text(stmt, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        pages.push_back({sqlite3_column_int(stmt, 0),
+                         reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)),
+                         sqlite3_column_int(stmt, 2)});
+    }
+    sqlite3_finalize(stmt);
+    return pages;
+}
+
+// The rowids whose rows differ between two tables ("+" only in a, "-" only in b, "~" changed).
+std::vector<std::string> differences(const std::map<int64_t, std::string>& a,
+                                     const std::map<int64_t, std::string>& b) {
+    std::vector<std::string> out;
+    for (const auto& [rowid, row] : a) {
+        auto it = b.find(rowid);
+        if (it == b.end()) {
+            out.push_back("+" + std::to_string(rowid));
+        } else if (it->second != row) {
+            out.push_back("~" + std::to_string(rowid));
+        }
+    }
+    for (const auto& entry : b)
+        if (a.count(entry.first) == 0) out.push_back("-" + std::to_string(entry.first));
+    return out;
+}
+
 class RestDbTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -46,6 +110,8 @@ protected:
         bus = t_singleton<kelo::EventManager>::i();
         listener =
             bus->add_listener(kelo::RestDb::REST_DATABASE_CORRUPT_ID, [this] { ++corrupt_events; });
+        unavailable_listener = bus->add_listener(kelo::RestDb::REST_DATABASE_UNAVAILABLE_ID,
+                                                 [this] { ++unavailable_events; });
     }
     void TearDown() override {
         t_singleton<kelo::RestDb>::destroy();
@@ -88,7 +154,9 @@ protected:
     db_test::TempDir dir;
     kelo::EventManager* bus = nullptr;
     std::shared_ptr<kelo::Listener> listener;
+    std::shared_ptr<kelo::Listener> unavailable_listener;
     int corrupt_events = 0;
+    int unavailable_events = 0;
 };
 
 }  // namespace
@@ -97,7 +165,7 @@ TEST_F(RestDbTest, AHealthyFileIsKept) {
     make_rest_db(50);
     EXPECT_EQ(open_and_count(), 50);
     EXPECT_EQ(corrupt_events, 0);
-    EXPECT_FALSE(std::ifstream(rest_path() + ".corrupt").good());
+    EXPECT_FALSE(std::ifstream(rest_path() + ".corrupt.1").good());
 }
 
 TEST_F(RestDbTest, AMissingFileIsCreated) {
@@ -111,30 +179,121 @@ TEST_F(RestDbTest, AFileOfGarbageIsMovedAsideAndReplaced) {
     write_file(rest_path(), garbage);
     EXPECT_EQ(open_and_count(), 0);
     EXPECT_EQ(corrupt_events, 1);  // delivered on the next frame
-    EXPECT_EQ(read_file(rest_path() + ".corrupt"), garbage);
+    EXPECT_EQ(read_file(rest_path() + ".corrupt.1"), garbage);
     expect_new_writes_persist();
 }
 
-TEST_F(RestDbTest, AFileWithADamagedPageIsMovedAsideAndReplaced) {
-    make_rest_db(200);  // many pages; page 3 holds rows of "saves"
-    const std::string before = read_file(rest_path());
-    ASSERT_GT(before.size(), 4096u * 10);
-    damage_page(rest_path(), 3, 4096);
+// A rest.db as the game leaves it (main and slot saves with their index, random puzzles,
+// queued events) with the index page and one page of the saves damaged: every row that still
+// reads comes over into the new database, and the damaged file is kept.
+TEST_F(RestDbTest, WhatStillReadsIsCopiedBeforeTheFileIsMovedAside) {
+    {
+        Database db(rest_path());
+        db_test::raw_exec(db.getDb(), "PRAGMA synchronous=OFF");
+        db.setTable("saves", {{"data", "string"},
+                              {"date", "integer"},
+                              {"main", "integer"},
+                              {"puzzle_id", "integer"},
+                              {"solved", "integer"},
+                              {"undo", "string"}});
+        db.add_index("puzzle_id");
+        for (int i = 0; i < 400; ++i) {
+            db.insert(Values{{"data", std::string(120, 'a' + i % 26)},
+                             {"date", 1000 + i},
+                             {"main", i % 10 == 0 ? 0 : 1},  // every tenth a slot save
+                             {"puzzle_id", i / 2},
+                             {"solved", i % 3 == 0 ? 1 : 0},
+                             {"undo", "u" + std::to_string(i)}});
+        }
+        db.setTable("puzzles", {{"puzzle_id", "integer"}, {"nums", "text"}});
+        for (int i = 0; i < 24; ++i) db.insert(Values{{"puzzle_id", 1851 + i}, {"nums", "n"}});
+        db.setTable("analytics", {{"data", "string"}});
+        for (int i = 0; i < 30; ++i)
+            db.insert(Values{{"data", "{\"event\":" + std::to_string(i) + "}"}});
+    }
+    std::map<std::string, std::map<int64_t, std::string>> before;
+    std::set<int64_t> lost;  // the rows on the damaged page
+    int index_page = 0;
+    int table_page = 0;
+    {
+        Database db(rest_path());
+        for (const char* table : {"saves", "puzzles", "analytics"})
+            before[table] = rows_of(db.getDb(), table);
+        const std::vector<Page> index = pages_of(db.getDb(), "puzzle_id_index");
+        ASSERT_FALSE(index.empty());
+        index_page = index.front().number;
+        std::vector<Page> leaves;
+        for (const Page& p : pages_of(db.getDb(), "saves"))
+            if (p.kind == "leaf") leaves.push_back(p);
+        ASSERT_GT(leaves.size(), 6u);
+        const size_t middle = leaves.size() / 2;
+        table_page = leaves[middle].number;
+        size_t rank = 0;
+        for (size_t i = 0; i < middle; ++i) rank += static_cast<size_t>(leaves[i].cells);
+        auto it = std::next(before["saves"].begin(), static_cast<std::ptrdiff_t>(rank));
+        for (int i = 0; i < leaves[middle].cells; ++i, ++it) lost.insert(it->first);
+    }
+    damage_page(rest_path(), index_page, 4096);
+    damage_page(rest_path(), table_page, 4096);
     const std::string damaged = read_file(rest_path());
-    EXPECT_EQ(open_and_count(), 0);
+    {
+        Database db(rest_path());
+        ASSERT_TRUE(rows_of(db.getDb(), "saves").empty());  // a plain read stops at the damage
+    }
+
+    sqlite3* db = t_singleton<kelo::RestDb>::i()->getDb();
+    engine::Director::getInstance()->mainLoop(0.02f);
     EXPECT_EQ(corrupt_events, 1);
-    EXPECT_EQ(read_file(rest_path() + ".corrupt"), damaged);
-    expect_new_writes_persist();
+    EXPECT_EQ(read_file(rest_path() + ".corrupt.1"), damaged);
+    std::map<int64_t, std::string> expected_saves = before["saves"];
+    for (int64_t rowid : lost) expected_saves.erase(rowid);
+    EXPECT_EQ(differences(rows_of(db, "saves"), expected_saves), std::vector<std::string>{});
+    EXPECT_EQ(differences(rows_of(db, "puzzles"), before["puzzles"]), std::vector<std::string>{});
+    EXPECT_EQ(differences(rows_of(db, "analytics"), before["analytics"]),
+              std::vector<std::string>{});
+    // The new file is whole: the next start keeps it.
+    t_singleton<kelo::RestDb>::destroy();
+    EXPECT_EQ(
+        differences(rows_of(t_singleton<kelo::RestDb>::i()->getDb(), "saves"), expected_saves),
+        std::vector<std::string>{});
+    engine::Director::getInstance()->mainLoop(0.02f);
+    EXPECT_EQ(corrupt_events, 1);
 }
 
-TEST_F(RestDbTest, OnlyTheLatestDamagedCopyIsKept) {
+TEST_F(RestDbTest, EveryDamagedCopyIsKept) {
     write_file(rest_path(), std::string(3000, 'x'));
     open_and_count();
     t_singleton<kelo::RestDb>::destroy();
     write_file(rest_path(), std::string(3000, 'y'));
     open_and_count();
     EXPECT_EQ(corrupt_events, 2);
-    EXPECT_EQ(read_file(rest_path() + ".corrupt"), std::string(3000, 'y'));
+    EXPECT_EQ(read_file(rest_path() + ".corrupt.1"), std::string(3000, 'x'));
+    EXPECT_EQ(read_file(rest_path() + ".corrupt.2"), std::string(3000, 'y'));
+}
+
+// A folder where the file should be: nothing is moved or deleted, the connection is null, the
+// player is told once, and the next start tries again.
+TEST_F(RestDbTest, AFileThatCannotBeOpenedIsLeftAndSaid) {
+    ASSERT_TRUE(std::filesystem::create_directory(rest_path()));
+    EXPECT_EQ(open_and_count(), 0);
+    EXPECT_EQ(t_singleton<kelo::RestDb>::i()->getDb(), nullptr);
+    EXPECT_TRUE(t_singleton<kelo::RestDb>::i()->is_unavailable());
+    {
+        Database db(t_singleton<kelo::RestDb>::i()->getDb());
+        db.setTable("saves", {{"board", "text"}});
+        EXPECT_EQ(db.insert(Values{{"board", "lost"}}), -1);
+    }
+    engine::Director::getInstance()->mainLoop(0.02f);
+    EXPECT_EQ(unavailable_events, 1);
+    EXPECT_EQ(corrupt_events, 0);
+    EXPECT_TRUE(std::filesystem::is_directory(rest_path()));
+    EXPECT_FALSE(std::filesystem::exists(rest_path() + ".corrupt.1"));
+
+    t_singleton<kelo::RestDb>::destroy();
+    std::filesystem::remove(rest_path());
+    EXPECT_NE(t_singleton<kelo::RestDb>::i()->getDb(), nullptr);
+    expect_new_writes_persist();
+    EXPECT_EQ(unavailable_events, 1);
 }
 
 // Without a Java part the copy reports success; the catalogue must then already be in place.
