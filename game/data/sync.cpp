@@ -13,6 +13,7 @@
 #include "kelo/core/base/config.h"
 #include "kelo/core/base/logger.h"
 #include "kelo/core/base/singleton.h"
+#include "kelo/core/base/utils.h"
 #include "kelo/core/base/value.h"
 #include "kelo/core/event_manager.h"
 #include "kelo/core/native/native.h"
@@ -125,9 +126,9 @@ void Sync::loadComplete(const engine::HttpResponse& response) {
     }
     drop_merge_request();
     std::shared_ptr<std::atomic<bool>> done = _done;
-    MergeTaskRequest* request =
-        MergeTaskRequest::create([done](std::string& text) { merge(text, *done); },
-                                 [this](std::string& text) { mergeComplete(text); }, response.body);
+    MergeTaskRequest* request = MergeTaskRequest::create(
+        [done, game_id = _game_id](std::string& text) { merge(text, *done, game_id); },
+        [this](std::string& text) { mergeComplete(text); }, response.body);
     if (request == nullptr) {
         dispatchCompleteEvent(false);
         return;
@@ -136,12 +137,18 @@ void Sync::loadComplete(const engine::HttpResponse& response) {
     t_singleton<kelo::AsyncTask>::i()->addRequest(request);
 }
 
-void Sync::merge(std::string& text, const std::atomic<bool>& done) {
+std::string Sync::get_damaged_file_name(int game_id) {
+    return "cloud_damaged_" + std::to_string(game_id) + ".bin";
+}
+
+void Sync::merge(std::string& text, const std::atomic<bool>& done, int game_id) {
     std::optional<nlohmann::json> document = cloud_merge::decode(text);
     if (!document) {
-        logger::addEvent(__PRETTY_FUNCTION__, "undecodable download");
-        text.clear();
-        return;
+        // Never merged, but kept (the last one) so nothing readable in it is lost; the local
+        // saves then replace it on the service.
+        logger::addEvent(__PRETTY_FUNCTION__, "undecodable download kept");
+        keep_damaged(text, game_id);
+        document = nlohmann::json::object();
     }
     if (done.load(std::memory_order_acquire)) return;
 
@@ -232,6 +239,15 @@ void Sync::dispatchCompleteEvent(bool result) {
     kelo::value payload = kelo::value::object();
     payload["result"] = result;
     t_singleton<kelo::EventManager>::i()->dispatch_event(native::SYNC_COMPLETE_ID, payload);
+}
+
+void Sync::keep_damaged(const std::string& body, int game_id) {
+    const std::string name = get_damaged_file_name(game_id);
+    const std::string part = name + ".part";
+    if (!utils::writeToFile(body, part) || !utils::renameFile(part, name)) {
+        logger::addEvent(__PRETTY_FUNCTION__, "not written");
+        utils::deleteFile(part);
+    }
 }
 
 std::string Sync::get_user_id() {

@@ -70,9 +70,13 @@ public:
     // The steps of the manual sync.
     void load();
     void loadComplete(const engine::HttpResponse& response);
-    // Worker: replaces the text with the merged document; "" when the download does not decode
-    // or the local writes fail; unchanged when `done` stopped it.
-    static void merge(std::string& text, const std::atomic<bool>& done);
+    // Worker: replaces the text with the merged document; "" when the local writes fail;
+    // unchanged when `done` stopped it. A download that does not decode is not merged: it is
+    // kept as the file get_damaged_file_name(game_id) in the writable folder (replacing the one
+    // kept before) and the merge goes on as for an empty document.
+    static void merge(std::string& text, const std::atomic<bool>& done, int game_id = ORIGINAL);
+    // "cloud_damaged_<game id>.bin"
+    static std::string get_damaged_file_name(int game_id);
     void mergeComplete(std::string& text);
     void save(const std::string& text);
     void saveComplete(const engine::HttpResponse& response);
@@ -99,6 +103,7 @@ public:
 
 private:
     explicit Sync(int game_id);
+    static void keep_damaged(const std::string& body, int game_id);
     void detach_request();
     void drop_merge_request();
 

@@ -7,6 +7,7 @@
 #include "game/data/logic/cloud_merge.h"
 #include "kelo/core/base/codecs/zip.h"
 #include "kelo/core/base/logger.h"
+#include "kelo/core/base/utils.h"
 #include "kelo/core/json.h"
 #include "tests/game/cloud_fixture.h"
 
@@ -117,6 +118,7 @@ TEST_F(SyncSteps, MergeWritesSavesListsAndTheUploadedDocument) {
     EXPECT_EQ(document_of(text), expected);
 }
 
+// A download that does not decode is kept as it came and merged as an empty one.
 TEST_F(SyncSteps, MergeOfDamagedDownloads) {
     put_save(12, 50, "..", false);
     put_save(13, 60, "", true);
@@ -128,35 +130,47 @@ TEST_F(SyncSteps, MergeOfDamagedDownloads) {
     struct Case {
         const char* name;
         std::string body;
-        std::optional<json> uploaded;  // nullopt: the merge fails and writes nothing
+        bool kept;  // not decodable: kept in the file
+        json uploaded;
     } cases[] = {
-        {"empty body: the local saves only", "", local_only},
-        {"not zlib", "\x01\x02garbage", std::nullopt},
-        {"zlib of an array", kelo::zip::compress_string("[]"), std::nullopt},
-        {"zlib of a number", kelo::zip::compress_string("5"), std::nullopt},
-        {"wrong-kind entry of a local puzzle", kelo::zip::compress_string(R"({"12": 7})"),
+        {"empty body: the local saves only", "", false, local_only},
+        {"not zlib", "\x01\x02garbage", true, local_only},
+        {"zlib of an array", kelo::zip::compress_string("[]"), true, local_only},
+        {"zlib of a number", kelo::zip::compress_string("5"), true, local_only},
+        {"wrong-kind entry of a local puzzle", kelo::zip::compress_string(R"({"12": 7})"), false,
          local_only},
         {"wrong kinds inside entries",
          kelo::zip::compress_string(
              R"({"13": {"solved": 1, "changed": "x"}, "20": {"solved": true}})"),
+         false,
          [&] {
              json j = local_only;
              j["20"] = {{"solved", true}};
              return j;
          }()},
     };
+    const std::string kept = Sync::get_damaged_file_name(Sync::ORIGINAL);
+    EXPECT_EQ(kept, "cloud_damaged_1.bin");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        utils::deleteFile(kept);
         const std::string text = merged(c.body);
-        if (c.uploaded) {
-            EXPECT_EQ(document_of(text), *c.uploaded);
-        } else {
-            EXPECT_EQ(text, "");
+        EXPECT_EQ(document_of(text), c.uploaded);
+        EXPECT_EQ(utils::isFileExists(kept), c.kept);
+        if (c.kept) {
+            EXPECT_EQ(utils::readFromFile(kept), c.body);
         }
         EXPECT_EQ(save_rows(), 2);
         EXPECT_EQ(main_save(12)->date, 50);
         EXPECT_FALSE(main_save(12)->solved);
     }
+    // Each game id keeps its own, the last one.
+    std::string text = "first";
+    std::atomic<bool> done{false};
+    Sync::merge(text, done, Sync::COLOR);
+    text = "second";
+    Sync::merge(text, done, Sync::COLOR);
+    EXPECT_EQ(utils::readFromFile("cloud_damaged_2.bin"), "second");
 }
 
 TEST_F(SyncSteps, MergeStoppedByTheDoneFlagWritesNothing) {

@@ -5,11 +5,14 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <set>
 
 #include "game/data/logic/cloud_merge.h"
 #include "game/data/logic/solved_list.h"
+#include "kelo/core/base/codecs/zip.h"
 #include "tests/game/cloud_fixture.h"
 #include "tests/game/cloud_service/cloud_service_process.h"
 
@@ -57,6 +60,11 @@ protected:
         return results;
     }
 
+    static std::string read_bytes(const cloud_test::fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
     long requests(const char* endpoint) {
         return service->number(std::string("requests ") + endpoint);
     }
@@ -100,8 +108,6 @@ TEST_F(CloudServiceThreaded, EachOutcomeReportsExactlyOnce) {
     } cases[] = {
         {"download fails", "fault get status 500", false, false},
         {"download dropped", "fault get drop", false, false},
-        {"undecodable download", "fault get garbage", false, false},
-        {"download of a non-object", "fault get nonobject", false, false},
         {"upload fails", "fault set status 500", false, true},
         {"success", "", true, true},
     };
@@ -123,6 +129,44 @@ TEST_F(CloudServiceThreaded, EachOutcomeReportsExactlyOnce) {
     ASSERT_TRUE(doc.has_value());
     EXPECT_EQ(doc->at("12").at("changed"), 100);
     EXPECT_EQ(solved_in(service->stored(USER, 1)), (std::set<int>{20}));
+}
+
+// A backup the merge cannot read is kept in the writable folder (the last one), and the sync
+// goes on as for an empty backup: the local saves replace it on the service, so the next sync
+// is an ordinary one.
+TEST_F(CloudServiceThreaded, ADamagedBackupIsKeptAndReplacedByTheLocalSaves) {
+    put_save(12, 100, "..", false);
+    put_save(13, 50, "", true);
+    std::string garbage;
+    for (int i = 0; i < 8; ++i) garbage += std::string("\0not zlib\xff", 10);
+    const struct {
+        const char* name;
+        const char* fault;
+        std::string body;  // what the service answers
+    } cases[] = {
+        {"garbage body", "fault get garbage", garbage},
+        {"not an object", "fault get nonobject", kelo::zip::compress_string("[]")},
+    };
+    const cloud_test::fs::path kept = device_folder("a") / Sync::get_damaged_file_name(1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(service->put(USER, 1, cloud_merge::encode({{"20", {{"solved", true}}}})));
+        ASSERT_EQ(service->command(c.fault), "ok");
+        const long before = requests("set");
+        EXPECT_EQ(run_sync(), std::vector<bool>{true});
+        EXPECT_EQ(requests("set") - before, 1);
+        EXPECT_EQ(read_bytes(kept), c.body);
+        const auto doc = cloud_merge::decode(service->stored(USER, 1));
+        ASSERT_TRUE(doc.has_value());
+        EXPECT_EQ(doc->size(), 2u);
+        EXPECT_EQ(doc->at("12").at("changed"), 100);
+        EXPECT_EQ(solved_in(service->stored(USER, 1)), (std::set<int>{13}));
+        // Not stuck: the next sync merges what is there now.
+        EXPECT_EQ(run_sync(), std::vector<bool>{true});
+        EXPECT_EQ(requests("set") - before, 2);
+        EXPECT_EQ(read_bytes(kept), c.body);
+    }
+    EXPECT_FALSE(cloud_test::fs::exists(device_folder("a") / Sync::get_damaged_file_name(2)));
 }
 
 TEST_F(CloudServiceThreaded, DeviceUserIdAndNoUserAreRefusedWithoutARequest) {
