@@ -2,6 +2,7 @@
 // and kept open for the process (catalogue records borrow the connection).
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "kelo/core/base/singleton.h"
@@ -17,11 +18,17 @@ public:
     Puzzles_db(const Puzzles_db&) = delete;
     Puzzles_db& operator=(const Puzzles_db&) = delete;
 
-    // Has the Java part copy the catalogue (afresh when copy_afresh), opens and probes it.
-    // Returns "" on success; otherwise the copy error followed by the permission lines of the
-    // file, its folder and the folder above, or SQLite's message for a file that will not open
-    // or is not a database. On success the connection is kept in the singleton.
+    // Has the Java part copy the catalogue (afresh when copy_afresh), opens and checks it: the
+    // schema reads, SQLite's quick check passes and there is a level. A copy kept from before
+    // that fails is copied afresh once and checked again. Returns "" on success (a catalogue
+    // without levels included: the start-up reports it); otherwise the copy error followed by
+    // the permission lines of the file, its folder and the folder above, or SQLite's message
+    // for a file that will not open, is not a database or is damaged. On success the
+    // connection is kept in the singleton.
     static std::string prepare_and_check(bool copy_afresh);
+    // Tests: stands in for the Java part's copy (name, afresh) -> error text.
+    using Copy_function = std::function<std::string(const std::string&, bool)>;
+    static void set_copy_function(Copy_function copy);
 
     sqlite3* getDb() const { return _db; }
     // Takes the connection (closing the one held before).

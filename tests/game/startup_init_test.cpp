@@ -4,6 +4,7 @@
 #include "tests/game/startup_fixture.h"
 
 #include <fstream>
+#include <functional>
 #include <map>
 
 #include "kelo/core/native/native.h"
@@ -215,6 +216,93 @@ TEST_F(StartupInit, AFailedCatalogueStopsTheStartWithItsText) {
         // The error screen's event is recorded: the providers came before the check.
         t_singleton<kelo::Analytics>::i()->log_event(kelo::Analytics::PUZZLES_NOT_FOUND);
         EXPECT_EQ(event_names(), std::vector<std::string>{"puzzles_not_found"});
+    }
+}
+
+// The copy kept in the writable folder is checked as the shipped file is (schema, quick
+// check, a level); one that fails is copied again from the shipped catalogue.
+TEST_F(StartupInit, ACatalogueCopyThatFailsItsCheckIsCopiedAgain) {
+    auto damage_page = [](const fs::path& file, int page) {
+        std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(static_cast<std::streamoff>(page - 1) * 4096);
+        f << std::string(4096, '\xA5');
+    };
+    enum Shipped { WHOLE, DAMAGED, NO_LEVELS };
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> damage;  // of the copy
+        Shipped shipped;
+        std::vector<bool> copies;  // copy-afresh flag of each copy asked for
+        std::string error;         // the start-up's detail; "" for a start
+    };
+    const Case cases[] = {
+        {"whole copy", [](const fs::path&) {}, WHOLE, {false}, ""},
+        {"truncated",
+         [](const fs::path& f) { fs::resize_file(f, 8192); },
+         WHOLE,
+         {false, true},
+         ""},
+        {"empty", [](const fs::path& f) { fs::resize_file(f, 0); }, WHOLE, {false, true}, ""},
+        {"no levels",
+         [](const fs::path& f) {
+             sqlite3* db = nullptr;
+             sqlite3_open(f.c_str(), &db);
+             sqlite3_exec(db, "DELETE FROM levels", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         },
+         WHOLE,
+         {false, true},
+         ""},
+        {"damaged puzzles page",
+         [&](const fs::path& f) { damage_page(f, 3); },
+         WHOLE,
+         {false, true},
+         ""},
+        {"garbage",
+         [](const fs::path& f) { std::ofstream(f) << std::string(4096, 'x'); },
+         WHOLE,
+         {false, true},
+         ""},
+        {"shipped file damaged too",
+         [&](const fs::path& f) { damage_page(f, 3); },
+         DAMAGED,
+         {false, true},
+         "database disk image is malformed"},
+        {"shipped file without levels",
+         [](const fs::path& f) { fs::resize_file(f, 0); },
+         NO_LEVELS,
+         {false, true},
+         "Levels not found."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        install_catalogue(c.shipped == NO_LEVELS ? "DELETE FROM levels" : "");
+        if (c.shipped == DAMAGED) damage_page(dir / "puzzles.db", 3);
+        const fs::path shipped = dir / "shipped.db";
+        fs::copy_file(dir / "puzzles.db", shipped);
+        install_catalogue();
+        c.damage(dir / "puzzles.db");
+        store()->setString("AppVersion", running);  // same version: the copy is kept
+        store()->setBool("isFirstLaunch2.0", false);
+        std::vector<bool> asked;
+        kelo::Puzzles_db::set_copy_function([&](const std::string& name, bool afresh) {
+            asked.push_back(afresh);
+            if (afresh) fs::copy_file(shipped, dir / name, fs::copy_options::overwrite_existing);
+            return std::string();
+        });
+
+        const std::string error = initialization::init();
+        kelo::Puzzles_db::set_copy_function({});
+        EXPECT_EQ(asked, c.copies);
+        if (c.error.empty()) {
+            EXPECT_EQ(error, "");
+            EXPECT_EQ(t_singleton<Levels>::i()->getCount(), 3);
+            EXPECT_EQ(t_singleton<Puzzles>::i()->getIds().size(), 7u);
+        } else {
+            EXPECT_EQ(error, "Puzzles not found.\n" + c.error + "\n\n" + CLOSING);
+        }
     }
 }
 
