@@ -107,6 +107,7 @@ void Button::setText(const std::string& text, Text::Size text_size, Text::FontTy
         setRelativeSizeByNode(_text, size);
     } else {
         _text->setRelativeSizeByParent(0.9f, 0.0f);
+        _text->setFitToParent(true);
     }
     _text->setScale(scale);
     if (_text_color != -1) _text->setColor(_text_color);

@@ -1,6 +1,7 @@
 #include "kelo/ui/text.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "kelo/core/base/singleton.h"
 #include "kelo/core/localization.h"
@@ -83,10 +84,58 @@ void Text::showString(const std::string& shown) {
     // A width given by a rule does not change, so no layout pass would wrap the new string:
     // wrap it here.
     if (isWidthSpecified() && getContentSize().width > 0) {
-        _wrap_width = getContentSize().width;
-        _label->setDimensions(_wrap_width, 0);
+        fitLabel(getContentSize().width);
+        return;
     }
+    _label->setScale(1.0f);
     if (_label->getContentSize() != getContentSize()) setContentSize(_label->getContentSize());
+    _label->setPosition(getContentSize().width * 0.5f, getContentSize().height * 0.5f);
+}
+
+void Text::setFitToParent(bool enabled) {
+    _fit = enabled;
+    _wrap_width = 0.0f;  // the next layout pass fits the label again
+    addNodeToUpdateQueue(this);
+}
+
+float Text::fitHeight() const {
+    const engine::Node* parent = getParent();
+    const float scale = std::fabs(getScaleY());
+    if (!_fit || parent == nullptr || scale <= 0.0f) return 0.0f;
+    return parent->getContentSize().height / scale;
+}
+
+// Wraps the label at `width`. Fitting, a line wider than the width shrinks (down to
+// MIN_FIT_SCALE), then wraps at the width that scale allows, and the whole shrinks further when
+// the lines are taller than the parent: the label never leaves the box.
+void Text::fitLabel(float width) {
+    _wrap_width = width;
+    _fit_height = fitHeight();
+    float scale = 1.0f;
+    if (!_fit || width <= 0.0f) {
+        _label->setScale(1.0f);
+        _label->setDimensions(width, 0);
+        setContentSize(_label->getContentSize());
+        _label->setPosition(getContentSize().width * 0.5f, getContentSize().height * 0.5f);
+        return;
+    }
+    {
+        _label->setDimensions(0, 0);
+        const float natural = _label->getContentSize().width;
+        if (natural > width) {
+            scale = std::max(width / natural, MIN_FIT_SCALE);
+            _label->setDimensions(scale > MIN_FIT_SCALE ? 0.0f : width / scale, 0);
+        } else {
+            _label->setDimensions(width, 0);
+        }
+        const engine::Size laid = _label->getContentSize();
+        if (laid.width * scale > width && laid.width > 0) scale = width / laid.width;
+        if (_fit_height > 0.0f && laid.height * scale > _fit_height && laid.height > 0)
+            scale = _fit_height / laid.height;
+    }
+    _label->setScale(scale);
+    const engine::Size laid = _label->getContentSize();
+    setContentSize(engine::Size(width, laid.height * scale));
     _label->setPosition(getContentSize().width * 0.5f, getContentSize().height * 0.5f);
 }
 
@@ -108,6 +157,7 @@ void Text::setSize(Size size) {
     _label->setLineBreakWithoutSpace(break_anywhere);
     addChild(_label);
     if (_label->getContentSize() != getContentSize()) setContentSize(_label->getContentSize());
+    if (_fit) _wrap_width = 0.0f;  // fitted again at the new size
     onNodeChanged();
     addNodeToUpdateQueue(this);
 }
@@ -128,12 +178,14 @@ void Text::setLineBreakWithoutSpace(bool enabled) {
 void Text::onNodeChanged() {
     const engine::Size& size = getContentSize();
     _label->setPosition(size.width * 0.5f, size.height * 0.5f);
-    if (size.width != _wrap_width) {
-        _wrap_width = size.width;
-        _label->setDimensions(size.width, 0);
-        setContentSize(_label->getContentSize());
-        _label->setPosition(getContentSize().width * 0.5f, getContentSize().height * 0.5f);
-    }
+    if (size.width != _wrap_width) fitLabel(size.width);
+}
+
+void Text::updateNode() {
+    engine::RefPtr<Text> keep(this);
+    Node::updateNode();
+    // A fitted text also follows its parent's height, which does not change its own size.
+    if (_fit && _wrap_width > 0.0f && fitHeight() != _fit_height) fitLabel(_wrap_width);
 }
 
 // ---- Label ---------------------------------------------------------------------------------

@@ -61,19 +61,32 @@ public:
     float getWrapWidth() const { return _wrap_width; }
     Size getNominalSize() const { return _size; }
 
-    // Centres the label and makes it wrap at a new width.
+    // A text fitted to its parent (button texts) keeps inside the parent's box: wider than its
+    // width it shrinks, to no less than MIN_FIT_SCALE, then wraps at the width that scale
+    // allows; lines taller than the parent shrink the whole further.
+    static constexpr float MIN_FIT_SCALE = 0.7f;
+    void setFitToParent(bool enabled);
+    bool isFitToParent() const { return _fit; }
+
+    // Centres the label and makes it wrap (or fit) at a new width.
     void onNodeChanged() override;
+    void updateNode() override;
 
     Text();
 
 private:
     engine::Label* makeLabel(const std::string& shown, Size size, float width);
     void showString(const std::string& shown);
+    void fitLabel(float width);
+    // The parent's height in this node's units, 0 when not fitting.
+    float fitHeight() const;
 
     engine::Label* _label = nullptr;  // child
     FontType _font_type = FONT_GAME;
     float _wrap_width = 0.0f;
     Size _size = 0.0f;
+    bool _fit = false;
+    float _fit_height = 0.0f;  // the parent height the label was last fitted to
 };
 
 class Label : public engine::Label {

@@ -1,5 +1,6 @@
 // Texts: localization, font choice, wrapping at a width a rule gives and taking the label's
-// height, re-wrapping a new string, size changes; labels; glyph batches.
+// height, re-wrapping a new string, fitting inside a parent, size changes; labels; glyph
+// batches.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -152,6 +153,50 @@ TEST_F(Texts, ANewSizeKeepsTheWrapColourAndTakesTheNewHeight) {
     EXPECT_GT(text->getContentSize().height, before);
     EXPECT_EQ(text->getContentSize().height, text->getLabel()->getContentSize().height);
     EXPECT_EQ(text->getLabel()->getTextColor(), engine::Color4B(10, 20, 30, 255));
+}
+
+// A fitted text keeps inside its parent: it shrinks on one line while 70 % suffices, wraps at
+// 70 % beyond, and shrinks further when its lines are taller than the parent. A new string is
+// fitted at once.
+TEST_F(Texts, AFittedTextStaysInsideItsParent) {
+    Text* probe = Text::create("Long", 14, 0, Text::FONT_GAME);
+    const Size natural = probe->getLabel()->getContentSize();
+    const struct {
+        const char* name;
+        const char* key;
+        float width, height;
+        float min_scale, max_scale;
+        bool wraps;
+    } cases[] = {
+        {"room enough", "Short", 200, 100, 1, 1, false},
+        {"a little too wide: shrinks", "Long", natural.width * 0.85f, 100, 0.84f, 0.86f, false},
+        {"far too wide: wraps at 70 %", "Long", 200, 300, 0.7f, 0.7f, true},
+        {"wrapped and too tall: shrinks below 70 %", "Long", 200, 30, 0.05f, 0.69f, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kelo::Node* parent = kelo::Node::create();
+        parent->setAbsoluteSize(c.width / 0.9f, c.height);
+        scene->addChild(parent);
+        Text* text = Text::create("Short", 14, 0, Text::FONT_GAME);
+        text->setRelativeSizeByParent(0.9f, 0);
+        text->setFitToParent(true);
+        parent->addChild(text);
+        kelo::Node::updateNodes();
+        text->setString(c.key);
+        for (int pass = 0; pass < 2; ++pass) {
+            const engine::Label* label = text->getLabel();
+            EXPECT_GE(label->getScale(), c.min_scale);
+            EXPECT_LE(label->getScale(), c.max_scale);
+            EXPECT_EQ(label->getStringNumLines() > 1, c.wraps);
+            EXPECT_LE(label->getContentSize().width * label->getScale(), c.width + 0.5f);
+            EXPECT_LE(text->getContentSize().height, c.height + 0.5f);
+            EXPECT_FLOAT_EQ(text->getContentSize().height,
+                            label->getContentSize().height * label->getScale());
+            kelo::Node::updateNodes();  // the layout pass keeps what setString fitted
+        }
+        parent->removeFromParent();
+    }
 }
 
 TEST_F(Texts, Colours) {
