@@ -203,18 +203,32 @@ void Common_base_layout::showNextLayout(Common_base_layout* layout, Transition t
     if (engine::FiniteTimeAction* enter = layout->getEnterAction()) steps.push_back(enter);
     steps.push_back(engine::DelayTime::create(consts::DELAY_DURATION));
     steps.push_back(arrived);
-    layout->runAction(engine::Sequence::create(steps));
+    engine::Action* sequence = engine::Sequence::create(steps);
+    sequence->setTag(ENTER_ACTION_TAG);
+    layout->runAction(sequence);
 }
 
 void Common_base_layout::hideCurrentLayout(Common_base_layout* current, Common_base_layout* next,
                                            Transition transition) {
     if (current == nullptr) return;
     engine::RefPtr<Common_base_layout> keep(current);
-    current->setName(LAYOUT_PREVIOUS);
-    current->exitLayout();
     // Only a change that brings a layout in set the change flag; taking a layout out alone
     // leaves the flag to whoever set it.
     const bool owns_flag = next != nullptr;
+    // A layout that leaves before it has fully arrived (a dialog replaced at once by the next)
+    // stops arriving: the end of its arrival would otherwise take the layout it now waits for
+    // as the one it replaced, and end it.
+    if (current->getActionByTag(ENTER_ACTION_TAG) != nullptr) {
+        current->stopActionByTag(ENTER_ACTION_TAG);
+        engine::RefPtr<Common_base_layout> replaced = current->_partner;
+        current->_partner.reset();
+        if (replaced) {
+            endChild(replaced.get());
+            if (!owns_flag) layoutChanging = false;
+        }
+    }
+    current->setName(LAYOUT_PREVIOUS);
+    current->exitLayout();
 
     if (transition == SIMULTANEOUS) {
         showNextLayout(next, transition, current);

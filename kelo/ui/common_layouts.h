@@ -64,9 +64,10 @@ public:
         KEEP_HIDDEN = 4,      // like SEQUENTIAL, but the old one stays as a hidden, nameless child
     };
 
-    static const std::string LAYOUT_CURRENT;   // "layout_current"
-    static const std::string LAYOUT_PREVIOUS;  // "layout_previous"
-    static const std::string LAYOUT_NEXT;      // "layout_next"
+    static const std::string LAYOUT_CURRENT;         // "layout_current"
+    static const std::string LAYOUT_PREVIOUS;        // "layout_previous"
+    static const std::string LAYOUT_NEXT;            // "layout_next"
+    static constexpr int ENTER_ACTION_TAG = 0x5e17;  // the action of a layout arriving
 
     // Set while a screen change runs.
     static inline bool layoutChanging = false;

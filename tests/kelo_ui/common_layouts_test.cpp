@@ -337,6 +337,27 @@ TEST_F(ScreenStack, HidingADialogDoesNotEndAnotherChange) {
     EXPECT_EQ(loose->getParent(), scene);
 }
 
+// A dialog replaced while it is still arriving (a quick answer replacing a loading dialog):
+// the new one arrives and stays, the old one is ended once.
+TEST_F(ScreenStack, ALayoutReplacedWhileArrivingLeavesTheNextOneInPlace) {
+    Probe* screen = probe("screen");
+    root->showLayout(screen, T::IMMEDIATE);
+    Probe* loading = probe("loading");
+    engine::RefPtr<Probe> keep_loading(loading);
+    screen->showLayout(loading, T::SEQUENTIAL);
+    run(0.1);  // half-way in
+    Probe* notice = probe("notice");
+    engine::RefPtr<Probe> keep_notice(notice);
+    screen->showLayout(notice, T::SEQUENTIAL);
+    run(1.0);
+    EXPECT_EQ(loading->getParent(), nullptr);
+    EXPECT_EQ(notice->getParent(), screen);
+    EXPECT_EQ(screen->get_child_layout(Common_base_layout::LAYOUT_CURRENT), notice);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->getOpacity(), 255);
+    EXPECT_FALSE(Common_base_layout::layoutChanging);
+}
+
 TEST_F(ScreenStack, ThroughLoadingShowsTheLoadingScreenThenTheTarget) {
     Probe* a = probe("a");
     root->showLayout(a, T::IMMEDIATE);

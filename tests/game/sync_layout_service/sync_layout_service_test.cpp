@@ -146,6 +146,13 @@ TEST_F(SyncPageServiceThreaded, ASyncShowsItsOutcomeAndKeepsTheIdentity) {
         ASSERT_TRUE(frames_until([&] { return !notice(page).empty(); }));
         EXPECT_EQ(notice(page), c.notice);
         EXPECT_EQ(page->get_loading_dialog(), nullptr);
+        // The notice stays after the loading dialog has gone, however soon the answer came.
+        run_for(0.3);
+        EXPECT_EQ(notice(page), c.notice);
+        if (auto* shown = dialog_of(page)) {
+            EXPECT_TRUE(shown->isVisible());
+            EXPECT_EQ(shown->getOpacity(), 255);
+        }
         EXPECT_EQ(requests("set") - before, c.uploads);
         EXPECT_EQ(common()->getSyncCode(), CODE);
         EXPECT_EQ(current(), page);
