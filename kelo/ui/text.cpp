@@ -102,7 +102,8 @@ float Text::fitHeight() const {
     const engine::Node* parent = getParent();
     const float scale = std::fabs(getScaleY());
     if (!_fit || parent == nullptr || scale <= 0.0f) return 0.0f;
-    return parent->getContentSize().height / scale;
+    // The picture of a button keeps a margin around its text.
+    return parent->getContentSize().height * FIT_HEIGHT_SHARE / scale;
 }
 
 // Wraps the label at `width`. Fitting, a line wider than the width shrinks (down to

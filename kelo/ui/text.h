@@ -63,8 +63,9 @@ public:
 
     // A text fitted to its parent (button texts) keeps inside the parent's box: wider than its
     // width it shrinks, to no less than MIN_FIT_SCALE, then wraps at the width that scale
-    // allows; lines taller than the parent shrink the whole further.
+    // allows; lines taller than FIT_HEIGHT_SHARE of the parent shrink the whole further.
     static constexpr float MIN_FIT_SCALE = 0.7f;
+    static constexpr float FIT_HEIGHT_SHARE = 0.8f;  // of the parent's height
     void setFitToParent(bool enabled);
     bool isFitToParent() const { return _fit; }
 

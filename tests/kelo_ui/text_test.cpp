@@ -190,7 +190,7 @@ TEST_F(Texts, AFittedTextStaysInsideItsParent) {
             EXPECT_LE(label->getScale(), c.max_scale);
             EXPECT_EQ(label->getStringNumLines() > 1, c.wraps);
             EXPECT_LE(label->getContentSize().width * label->getScale(), c.width + 0.5f);
-            EXPECT_LE(text->getContentSize().height, c.height + 0.5f);
+            EXPECT_LE(text->getContentSize().height, c.height * Text::FIT_HEIGHT_SHARE + 0.5f);
             EXPECT_FLOAT_EQ(text->getContentSize().height,
                             label->getContentSize().height * label->getScale());
             kelo::Node::updateNodes();  // the layout pass keeps what setString fitted
