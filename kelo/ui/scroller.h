@@ -66,6 +66,9 @@ public:
     // Node initialisation, the direction, the rubber-band range (a whole quarter of the screen's
     // shorter side), touch on and the per-frame update started.
     virtual bool init(Direction direction);
+    // The node's own init() stays reachable (init(direction) runs it); a scroller is made with a
+    // direction, so create(direction) is the way in.
+    using Node::init;
 
     // Adds `node` as a child and makes it the container; its size changes re-measure the view.
     virtual void setContent(Node* node);
