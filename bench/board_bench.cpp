@@ -1,12 +1,9 @@
 // Board rules: line solver, hints and the full solvers on generated puzzles and on puzzles of the
 // shipped catalogues.
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
-#include <fstream>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 #include <vector>
@@ -14,9 +11,7 @@
 #include "game/board/logic/hints.h"
 #include "game/board/logic/puzzle_solver.h"
 #include "game/board/logic/solve_machine.h"
-#include "game/data/logic/puzzle.h"
-#include "kelo/core/base/config.h"
-#include "kelo/core/base/db/query.h"
+#include "tests/game_logic/shipped_puzzles.h"
 
 namespace {
 
@@ -136,32 +131,11 @@ BENCHMARK(BM_CountSolutions)->Arg(15)->Arg(30)->ArgName("size")->Unit(benchmark:
 
 // The shipped catalogues, by puzzle id, read once through the game's records.
 std::map<int, std::shared_ptr<const Puzzle_data>> read_catalogue(const char* file) {
-    static std::map<std::string, int> colours;
-    if (colours.empty()) {
-        kelo::config::i().load_file(std::string(KELO_SOURCE_DIR) + "/assets/config.json");
-        std::ifstream in(std::string(KELO_SOURCE_DIR) + "/assets/colors.json");
-        const auto json = nlohmann::json::parse(in, nullptr, false);
-        int index = 0;
-        if (!json.is_discarded() && json.contains("game_colors"))
-            for (const auto& c : json["game_colors"]) colours[c.value("n", "")] = index++;
-        Puzzle::set_color_lookup([](const std::string& name) {
-            auto it = colours.find(name);
-            return it == colours.end() ? 0 : it->second;
-        });
-    }
+    static const bool installed = shipped::install(KELO_SOURCE_DIR);
+    (void)installed;
     std::map<int, std::shared_ptr<const Puzzle_data>> out;
-    sqlite3* db = nullptr;
-    const std::string path = std::string(KELO_SOURCE_DIR) + "/assets/" + file;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        auto access = std::make_shared<kelo::db::Database>(db);
-        access->setTable("puzzles");
-        kelo::db::Query<Puzzle> query(access);
-        query.fields = Puzzle::ALL;
-        for (const auto& p : query.select())
-            if (p->is_valid())
-                out[p->puzzle_id] = std::make_shared<const Puzzle_data>(p->get_data());
-    }
-    sqlite3_close(db);
+    for (const auto& e : shipped::read(KELO_SOURCE_DIR, file))
+        if (e.valid) out[e.id] = e.data;
     return out;
 }
 

@@ -1,14 +1,10 @@
 // The board rules over the shipped catalogues: both full solvers find each stored solution, and
 // hints asked one after another from an empty board lead to it, each answer proven by one line.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <string>
@@ -17,47 +13,18 @@
 #include "game/board/logic/hints.h"
 #include "game/board/logic/puzzle_solver.h"
 #include "game/board/logic/solve_machine.h"
-#include "game/data/logic/puzzle.h"
-#include "kelo/core/base/config.h"
-#include "kelo/core/base/db/query.h"
+#include "shipped_puzzles.h"
 
 namespace {
 
 using Response = std::vector<std::pair<int, int>>;
 constexpr int EMPTY = -2;
 
-std::map<std::string, int>& colour_table() {
-    static std::map<std::string, int> table;
-    return table;
-}
-
-int lookup(const std::string& name) {
-    auto it = colour_table().find(name);
-    return it == colour_table().end() ? 0 : it->second;
-}
-
-struct Entry {
-    int id = 0;
-    std::shared_ptr<const Puzzle_data> data;
-};
-
-// Under the sanitizers every seventh puzzle and the largest ones; all of them otherwise.
-bool sampled() {
-    return std::getenv("KELO_SANITIZER") != nullptr;
-}
+using Entry = shipped::Entry;
 
 class SolverCatalogue : public ::testing::TestWithParam<const char*> {
 protected:
-    static void SetUpTestSuite() {
-        ASSERT_TRUE(
-            kelo::config::i().load_file(std::string(KELO_SOURCE_DIR) + "/assets/config.json"));
-        std::ifstream in(std::string(KELO_SOURCE_DIR) + "/assets/colors.json");
-        const auto json = nlohmann::json::parse(in);
-        int index = 0;
-        for (const auto& c : json.at("game_colors"))
-            colour_table()[c.at("n").get<std::string>()] = index++;
-        Puzzle::set_color_lookup(&lookup);
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(shipped::install(KELO_SOURCE_DIR)); }
 
     static const std::vector<Entry>& puzzles() {
         static std::map<std::string, std::vector<Entry>> cache;
@@ -68,30 +35,13 @@ protected:
 
 private:
     static std::vector<Entry> read(const std::string& file) {
-        sqlite3* db = nullptr;
-        const std::string path = std::string(KELO_SOURCE_DIR) + "/assets/" + file;
-        EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-        auto access = std::make_shared<kelo::db::Database>(db);
-        access->setTable("puzzles");
-        kelo::db::Query<Puzzle> query(access);
-        query.fields = Puzzle::ALL;
-        query.order_by = {"puzzle_id"};
         std::vector<Entry> all;
-        for (const auto& p : query.select()) {
-            EXPECT_TRUE(p->is_valid()) << "puzzle " << p->puzzle_id;
-            all.push_back({p->puzzle_id, std::make_shared<const Puzzle_data>(p->get_data())});
+        for (Entry& e : shipped::read(KELO_SOURCE_DIR, file)) {
+            EXPECT_TRUE(e.valid) << "puzzle " << e.id;
+            if (e.valid) all.push_back(std::move(e));
         }
-        access.reset();
-        sqlite3_close(db);
-        if (!sampled()) return all;
-        std::vector<Entry> sample;
-        std::vector<Entry> by_size = all;
-        std::stable_sort(by_size.begin(), by_size.end(), [](const Entry& a, const Entry& b) {
-            return a.data->cell_count() > b.data->cell_count();
-        });
-        for (std::size_t i = 0; i < all.size(); i += 7) sample.push_back(all[i]);
-        for (std::size_t i = 0; i < 3 && i < by_size.size(); ++i) sample.push_back(by_size[i]);
-        return sample;
+        // Under the sanitizers every seventh puzzle and the largest ones; all of them otherwise.
+        return shipped::under_sanitizer() ? shipped::sample(all, 7) : all;
     }
 };
 

@@ -86,18 +86,29 @@ void Hints::fillNums(const Puzzle_data& p) {
     // Stable over the order built: columns, then rows, each by index.
     std::stable_sort(_lines.begin(), _lines.end(),
                      [](const Num& a, const Num& b) { return a.priority < b.priority; });
-    for (Num& line : _lines)
+}
+
+SolveMachine& Hints::machine(Num& line) {
+    // Made at a line's first solve: most lines of a first hint are skipped or answered without it.
+    if (!line.solver_ready) {
         line.solver.init(line_length(line), line.clues, line.colours,
                          line.is_column ? &_column_colours : &_row_colours);
+        line.solver_ready = true;
+    }
+    return line.solver;
 }
 
 std::vector<int> Hints::getLocalStates(const std::vector<int>& board, const Num& line) const {
     std::vector<int> out;
-    const int length = line_length(line);
-    out.reserve(length);
-    for (int k = 0; k < length; ++k)
-        out.push_back(board[line.is_column ? line.index + k * _width : k + line.index * _width]);
+    fillLocalStates(board, line, out);
     return out;
+}
+
+void Hints::fillLocalStates(const std::vector<int>& board, const Num& line,
+                            std::vector<int>& out) const {
+    const int length = line_length(line);
+    out.resize(length);
+    for (int k = 0; k < length; ++k) out[k] = board[cell(line, k)];
 }
 
 std::vector<int> Hints::getLocalSolution(const Num& line) const {
@@ -118,10 +129,11 @@ std::vector<std::pair<int, int>> Hints::getGlobalResponse(const Num& line,
 
 Hints::Answer Hints::fixMistake(const std::vector<int>& local, const Num& line) const {
     Answer answer;
-    const std::vector<int> solution = getLocalSolution(line);
-    if (solution.size() != local.size()) return answer;
+    if (_solution.size() != static_cast<std::size_t>(_width) * _height ||
+        local.size() != static_cast<std::size_t>(line_length(line)))
+        return answer;
     for (std::size_t k = 0; k < local.size(); ++k)
-        if (local[k] != EMPTY && local[k] != solution[k])
+        if (local[k] != EMPTY && local[k] != _solution[cell(line, static_cast<int>(k))])
             answer.emplace_back(static_cast<int>(k), EMPTY);
     return answer;
 }
@@ -139,9 +151,10 @@ bool Hints::isTooEmpty(const std::vector<int>& cells, int threshold) {
 
 int Hints::findHint(const std::atomic<bool>* flag, const std::vector<int>& states, Num& line,
                     Answer& answer, bool all) {
-    line.solver.reset(flag);
-    if (!line.solver.solve(states)) return CONTRADICTION;
-    const std::vector<int> proven = line.solver.getSolution();
+    SolveMachine& solver = machine(line);
+    solver.reset(flag);
+    if (!solver.solve(states)) return CONTRADICTION;
+    const std::vector<int>& proven = solver.solution();
     if (proven.empty()) return CONTRADICTION;
     if (proven.size() == 1 && proven[0] == SolveMachine::UNSET) return TOO_COMPLEX;
     for (std::size_t k = 0; k < proven.size() && k < states.size(); ++k) {
@@ -154,9 +167,10 @@ int Hints::findHint(const std::atomic<bool>* flag, const std::vector<int>& state
 void Hints::hint(Hint_job& job) {
     job.response.clear();
     if (!prepare(job)) return;
+    std::vector<int>& local = _local;  // reused: a hint allocates little
     for (Num& line : _lines) {
         if (job.is_cancelled()) return;
-        std::vector<int> local = getLocalStates(job.states, line);
+        fillLocalStates(job.states, line, local);
         if (local == line.remembered) continue;
         line.remembered = local;
         const bool zero = !line.clues.empty() && line.clues[0] == 0;
@@ -304,12 +318,12 @@ void Hints::solve(Hint_job& job) {
             }
         }
         if (pick == _lines.size()) break;
-        Num& line = _lines[pick];
-        line.solver.reset(job.cancelled);
+        SolveMachine& solver = machine(_lines[pick]);
+        solver.reset(job.cancelled);
         std::vector<std::vector<int>> variants;
         bool listed_all = true;
-        if (line.solver.solve(getLocalStates(states, line)))
-            variants = line.solver.getVariants(MAX_VARIANTS, &listed_all);
+        if (solver.solve(getLocalStates(states, _lines[pick])))
+            variants = solver.getVariants(MAX_VARIANTS, &listed_all);
         if (!listed_all) return;  // too many placements to branch on
         auto base = std::make_shared<const Snapshot>(Snapshot{looks, states});
         for (auto& v : variants) stack.push_back({base, pick, std::move(v)});

@@ -38,7 +38,8 @@ public:
         std::vector<int> clues;    // line order
         std::vector<int> colours;  // game colours, line order; empty in black-and-white
         std::vector<int> remembered;
-        SolveMachine solver;
+        SolveMachine solver;  // set up at the line's first solve
+        bool solver_ready = false;
     };
     using Answer = std::vector<std::pair<int, int>>;  // (position in the line, state)
     enum Find_result { FOUND = 0, CONTRADICTION = 1, TOO_COMPLEX = 2 };
@@ -86,10 +87,17 @@ public:
 private:
     bool prepare(const Hint_job& job);
     void fillNums(const Puzzle_data& puzzle);
+    SolveMachine& machine(Num& line);
     int line_length(const Num& line) const { return line.is_column ? _height : _width; }
+    int cell(const Num& line, int k) const {
+        return line.is_column ? line.index + k * _width : k + line.index * _width;
+    }
+    void fillLocalStates(const std::vector<int>& board, const Num& line,
+                         std::vector<int>& out) const;
 
     std::vector<Num> _lines;
     std::vector<int> _solution;
+    std::vector<int> _local;  // the cells of the line a hint looks at
     int _width = 0;
     int _height = 0;
     bool _built = false;

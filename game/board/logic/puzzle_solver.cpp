@@ -1,7 +1,6 @@
 #include "game/board/logic/puzzle_solver.h"
 
 #include <algorithm>
-#include <deque>
 
 #include "game/board/logic/hints.h"
 #include "game/board/logic/solve_machine.h"
@@ -12,6 +11,8 @@ struct Line {
     bool is_column = false;
     int index = 0;
     int length = 0;
+    int first = 0;   // board index of the line's first cell
+    int stride = 1;  // and the step to the next
     SolveMachine solver;
 };
 
@@ -24,14 +25,17 @@ public:
         Hints::fillBlackList(p, false, _row_colours);
         const bool colour = p.is_color();
         _lines.resize(static_cast<std::size_t>(p.width) + p.height);
+        std::vector<int> clues, colours;
         for (int i = 0; i < p.width + p.height; ++i) {
             Line& line = _lines[i];
             line.is_column = i < p.width;
             line.index = line.is_column ? i : i - p.width;
             line.length = line.is_column ? p.height : p.width;
+            line.first = cell(line, 0);
+            line.stride = line.is_column ? p.width : 1;
             const auto& stored = line.is_column ? p.top[line.index] : p.left[line.index];
-            std::vector<int> clues(stored.rbegin(), stored.rend());
-            std::vector<int> colours;
+            clues.assign(stored.rbegin(), stored.rend());
+            colours.clear();
             if (colour) {
                 const auto& positions =
                     line.is_column ? p.top_color[line.index] : p.left_color[line.index];
@@ -42,6 +46,9 @@ public:
                              line.is_column ? &_column_colours : &_row_colours);
             line.solver.reset(limits.cancelled);
         }
+        _queued.assign(_lines.size(), 0);
+        _dirty.resize(_lines.size());
+        _local.reserve(std::max(p.width, p.height));
         // Values a cell may take: crossed, or a colour both its lines have a clue of.
         for (int c : p.colors)
             if (std::find(_values.begin(), _values.end(), c) == _values.end()) _values.push_back(c);
@@ -49,32 +56,42 @@ public:
 
     long steps() const { return _steps; }
 
-    // Solves dirty lines until none is left. `dirty` holds line numbers (columns first).
+    // Solves dirty lines until none is left. `first` holds line numbers (columns first). The
+    // dirty lines wait in a ring of one slot per line (a line is queued at most once), and every
+    // buffer is the search's own, so a propagation allocates nothing.
     Outcome propagate(std::vector<int>& board, const std::vector<int>& first) {
-        std::vector<char> queued(_lines.size(), 0);
-        std::deque<int> dirty(first.begin(), first.end());
-        for (int i : first) queued[i] = 1;
-        std::vector<int> local;
-        while (!dirty.empty()) {
-            if (stop()) return Outcome::stopped;
-            const int i = dirty.front();
-            dirty.pop_front();
-            queued[i] = 0;
+        const std::size_t size = _lines.size();
+        std::size_t head = 0, count = 0;
+        auto push = [&](int i) {
+            _queued[i] = 1;
+            _dirty[(head + count++) % size] = i;
+        };
+        auto clear = [&] {
+            for (; count > 0; --count, head = (head + 1) % size) _queued[_dirty[head]] = 0;
+        };
+        for (int i : first)
+            if (!_queued[i]) push(i);
+        while (count > 0) {
+            if (stop()) return clear(), Outcome::stopped;
+            const int i = _dirty[head];
+            head = (head + 1) % size;
+            --count;
+            _queued[i] = 0;
             Line& line = _lines[i];
-            local.assign(line.length, 0);
-            for (int k = 0; k < line.length; ++k) local[k] = board[cell(line, k)];
-            if (!line.solver.solve(local)) return Outcome::contradiction;
-            const std::vector<int> proven = line.solver.getSolution();
-            if (stop()) return Outcome::stopped;
-            if (proven.size() != local.size()) return Outcome::contradiction;
+            _local.resize(line.length);
+            for (int k = 0, c = line.first; k < line.length; ++k, c += line.stride)
+                _local[k] = board[c];
+            if (!line.solver.solve(_local)) return clear(), Outcome::contradiction;
+            // A line without an unknown cell that fits proves nothing new: no walk back.
+            const bool open = std::find(_local.begin(), _local.end(), -2) != _local.end();
+            const std::vector<int>& proven = open ? line.solver.solution() : _local;
+            if (stop()) return clear(), Outcome::stopped;
+            if (proven.size() != _local.size()) return clear(), Outcome::contradiction;
             for (int k = 0; k < line.length; ++k) {
-                if (local[k] != -2 || proven[k] == -2) continue;
-                board[cell(line, k)] = proven[k];
+                if (_local[k] != -2 || proven[k] == -2) continue;
+                board[line.first + k * line.stride] = proven[k];
                 const int crossing = line.is_column ? _p.width + k : k;
-                if (!queued[crossing]) {
-                    queued[crossing] = 1;
-                    dirty.push_back(crossing);
-                }
+                if (!_queued[crossing]) push(crossing);
             }
         }
         return Outcome::ok;
@@ -122,6 +139,9 @@ private:
     std::vector<Line> _lines;
     std::vector<int> _values;
     long _steps = 0;
+    std::vector<char> _queued;  // per line: waiting in _dirty
+    std::vector<int> _dirty;
+    std::vector<int> _local;
 };
 
 }  // namespace

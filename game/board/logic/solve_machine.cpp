@@ -1,12 +1,28 @@
 #include "game/board/logic/solve_machine.h"
 
-#include <deque>
+#include <algorithm>
 #include <functional>
+
+namespace {
+
+using Word = std::uint64_t;
+
+bool test(const Word* set, int s) {
+    return (set[s >> 6] >> (s & 63)) & 1;
+}
+void put(Word* set, int s) {
+    set[s >> 6] |= Word{1} << (s & 63);
+}
+
+}  // namespace
 
 void SolveMachine::init(int length, const std::vector<int>& clues, const std::vector<int>& colours,
                         const Colour_map* colour_map) {
     _length = length > 0 ? length : 0;
+    std::size_t size = 0;
+    for (int clue : clues) size += clue > 0 ? static_cast<std::size_t>(clue) + 1 : 0;
     _pattern.clear();
+    _pattern.reserve(size);
     for (size_t i = 0; i < clues.size(); ++i) {
         const int colour = colours.empty() ? 0 : (i < colours.size() ? colours[i] : 0);
         const int previous =
@@ -16,103 +32,316 @@ void SolveMachine::init(int length, const std::vector<int>& clues, const std::ve
         for (int k = 0; k < clues[i]; ++k) _pattern.push_back(colour);
     }
     _state_count = static_cast<int>(_pattern.size()) + 1;
-    _colour_map = (colour_map && !colour_map->empty()) ? colour_map : nullptr;
-    _symbol_bits.assign(_pattern.size(), nullptr);
-    if (_colour_map)
-        for (size_t k = 0; k < _pattern.size(); ++k) {
-            auto it = _colour_map->find(_pattern[k]);
-            if (_pattern[k] >= 0 && it != _colour_map->end()) _symbol_bits[k] = &it->second;
-        }
+    _words = (_state_count + 63) / 64;
     const int last = _state_count - 1;
-    _empty_target.assign(_state_count, -1);
+    _colour = colour_map && !colour_map->empty();
+
+    // The run symbols: the distinct colours of the pattern (at most one per clue), and per colour
+    // value up to a bound the index of its symbol.
+    int runs = 0;
+    _top_symbol = -1;
+    for (std::size_t i = 0; i < clues.size(); ++i) runs += clues[i] > 0;
+    for (int c : _pattern) _top_symbol = std::max(_top_symbol, c);
+    _slot_count = std::min(_top_symbol + 1, 1024);
+    _cells_at = static_cast<std::size_t>(_state_count);
+    _symbols_at = _cells_at + _length;
+    _slots_at = _symbols_at + runs;
+    _ints.assign(_slots_at + std::max(_slot_count, 0), -1);
+    int* empty_target = _ints.data();
+    _symbol_count = 0;
+    for (int c : _pattern)
+        if (c != -1 && symbol_index(c) < 0) {
+            if (c >= 0 && c < _slot_count) _ints[_slots_at + c] = _symbol_count;
+            _ints[_symbols_at + _symbol_count++] = c;
+        }
     for (int s = 0; s <= last; ++s) {
         if (s == 0 || s == last) {
-            _empty_target[s] = s;
+            empty_target[s] = s;
             continue;
         }
         const int p = _pattern[s - 1];
         const int n = _pattern[s];
         if (p == n && p != -1)
-            _empty_target[s] = -1;  // inside a run
+            empty_target[s] = -1;  // inside a run
         else if (n == -1)
-            _empty_target[s] = s + 1;  // the required gap
+            empty_target[s] = s + 1;  // the required gap
         else
-            _empty_target[s] = s;
+            empty_target[s] = s;
     }
-    _table.assign(static_cast<size_t>(_length) * _state_count, Entry{});
+
+    const std::size_t w = static_cast<std::size_t>(_words);
+    const std::size_t cells = static_cast<std::size_t>(_length);
+    _zero = 0;
+    _start = w;
+    _stay = 2 * w;
+    _gap = 3 * w;
+    _any_run = 4 * w;
+    _symbol = 5 * w;
+    _allowed = _symbol + _symbol_count * w;
+    _fill = _allowed + (_colour ? cells * w : 0);
+    _forward = _fill + (_colour ? cells * w : 0);
+    _walk = _forward + cells * w;
+    _buf.assign(_walk + 3 * w, 0);
+    Word* buf = _buf.data();
+    put(buf + _start, 0);
+    for (int s = 0; s <= last; ++s) {
+        if (empty_target[s] == s) put(buf + _stay, s);
+        if (empty_target[s] == s + 1) put(buf + _gap, s);
+        if (s == last || _pattern[s] == -1) continue;
+        put(buf + _any_run, s);
+        put(buf + _symbol + symbol_index(_pattern[s]) * w, s);
+    }
+
+    // A colour goes on cell n only when the map's entry for it has flag n; a symbol without an
+    // entry (or below 0) never does. Read once here, as one set of states per cell.
+    if (_colour)
+        for (int k = 0; k < _symbol_count; ++k) {
+            const int symbol = symbols()[k];
+            auto it = colour_map->find(symbol);
+            if (symbol < 0 || it == colour_map->end()) continue;
+            const std::vector<bool>& bits = it->second;
+            const int reach = std::min(_length, static_cast<int>(bits.size()));
+            for (int n = 0; n < reach; ++n)
+                if (bits[n])
+                    for (std::size_t i = 0; i < w; ++i)
+                        buf[_allowed + n * w + i] |= buf[_symbol + k * w + i];
+        }
+
+    _solved = false;
+    _dead_from = 0;
+    _result.assign(_length, UNSET);
 }
 
 void SolveMachine::reset(const std::atomic<bool>* cancelled) {
     _cancelled = cancelled;
-    std::fill(_table.begin(), _table.end(), Entry{});
+    _solved = false;
 }
 
 int SolveMachine::empty_target(int s) const {
-    return s >= 0 && s < _state_count ? _empty_target[s] : -1;
+    return s >= 0 && s < _state_count ? empty_targets()[s] : -1;
 }
 
-bool SolveMachine::colour_allowed(int k, int n) const {
-    if (!_colour_map) return true;
-    const std::vector<bool>* bits = _symbol_bits[k];
-    return bits && n < static_cast<int>(bits->size()) && (*bits)[n];
+const SolveMachine::Word* SolveMachine::reached(int n) const {
+    if (n < 0) return &_buf[_start];
+    if (n >= _dead_from) return nullptr;
+    return &_buf[_forward + static_cast<std::size_t>(n) * _words];
 }
 
 bool SolveMachine::solve(const std::vector<int>& states) {
     if (_length == 0 || static_cast<int>(states.size()) != _length) return false;
-    std::fill(_table.begin(), _table.end(), Entry{});
-    const int last = _state_count - 1;
-    for (int n = 0; n < _length; ++n) {
-        const int v = states[n];
-        for (int s = 0; s <= last; ++s) {
-            if (n == 0 ? s != 0 : !entry(n - 1, s).set()) continue;
-            if (v == -2 || v == -1) {
-                const int t = _empty_target[s];
-                if (t >= 0) (t == s ? at(n, t).stay : at(n, t).advance) = -1;
-                if (v == -1) continue;
-            }
-            if (v < -2) continue;
-            if (s == last || _pattern[s] == -1) continue;
-            const int c = _pattern[s];
-            if (v >= 0 && c != v) continue;
-            if (!colour_allowed(s, n)) continue;
-            at(n, s + 1).advance = c;
-        }
+    _solved = true;
+    // The passes for one and two words are compiled with a fixed width, so their word loops
+    // unroll; lines of up to 127 states (any line of a shipped board) use one of them.
+    switch (_words) {
+        case 1:
+            return forward_one(states);
+        case 2:
+            return forward<2>(states);
+        default:
+            return forward<0>(states);
     }
-    return entry(_length - 1, last).set();
 }
 
-std::vector<int> SolveMachine::getSolution() {
-    if (_length == 0) return {};
-    std::vector<int> result(_length, UNSET);
-    auto merge = [](int& r, int v) { r = (r == UNSET || r == v) ? v : -2; };
-    // Each pair is queued once: merging a pair's values again changes nothing, so the answer is the
-    // one of a walk that queues a pair every time it is reached.
-    std::vector<bool> queued(_table.size(), false);
-    std::deque<std::pair<int, int>> queue;
-    auto push = [&](int n, int s) {
-        if (n < 0 || s < 0) return;
-        size_t i = static_cast<size_t>(n) * _state_count + s;
-        if (queued[i]) return;
-        queued[i] = true;
-        queue.emplace_back(n, s);
-    };
-    push(_length - 1, _state_count - 1);
-    while (!queue.empty()) {
-        if (queue.size() > QUEUE_CAP) return {UNSET};
-        if (_cancelled && _cancelled->load(std::memory_order_relaxed)) return result;
-        auto [n, s] = queue.front();
-        queue.pop_front();
-        const Entry& e = entry(n, s);
-        if (e.stay != UNSET) {
-            merge(result[n], e.stay);
-            push(n - 1, s);
+// Lines of up to 64 states, the common case: every state set is one word, kept in a register.
+bool SolveMachine::forward_one(const std::vector<int>& states) {
+    Word* buf = _buf.data();
+    int* cell = _ints.data() + _cells_at;
+    Word* out = buf + _forward;
+    const Word stay = buf[_stay];
+    const Word gap = buf[_gap];
+    _dead_from = _length;
+    Word prev = 1;  // state 0
+    for (int n = 0; n < _length; ++n) {
+        const int v = states[n];
+        std::size_t at = _zero;
+        if (v == -2) {
+            at = _any_run;
+        } else if (v >= 0) {
+            const int k = symbol_index(v);
+            if (k >= 0) at = _symbol + k;
         }
-        if (e.advance != UNSET) {
-            merge(result[n], e.advance);
-            push(n - 1, s - 1);
+        Word fill = buf[at];
+        if (_colour && at != _zero) {
+            at = _fill + n;
+            fill &= buf[_allowed + n];
+            buf[at] = fill;
         }
+        const bool empty = v == -1 || v == -2;
+        cell[n] = static_cast<int>(at * 2) + (empty ? 1 : 0);
+        const Word next = (empty ? (prev & stay) | ((prev & gap) << 1) : 0) | ((prev & fill) << 1);
+        out[n] = next;
+        if (!next) {
+            _dead_from = n;
+            return false;
+        }
+        prev = next;
     }
-    return result;
+    return (prev >> (_state_count - 1)) & 1;
+}
+
+void SolveMachine::backward_one() {
+    const Word* buf = _buf.data();
+    const Word* out = buf + _forward;
+    const int* cell = cells();
+    const int* symbol = symbols();
+    const Word stay = buf[_stay];
+    const Word gap = buf[_gap];
+    const std::atomic<bool>* cancelled = _cancelled;
+    Word good = Word{1} << (_state_count - 1);
+    for (int n = _length - 1; n >= 0; --n) {
+        if (cancelled && cancelled->load(std::memory_order_relaxed)) return;
+        const Word prev = n > 0 ? out[n - 1] : 1;
+        const Word down = good >> 1;
+        const Word e = cell[n] & 1 ? ((good & stay) | (down & gap)) & prev : 0;
+        const Word r = down & buf[cell[n] >> 1] & prev;
+        int value = -2;
+        if (!r) {
+            value = -1;
+        } else if (!e && _symbol_count == 1) {
+            value = symbol[0];
+        } else if (!e) {
+            int seen = 0;
+            for (int k = 0; k < _symbol_count && seen < 2; ++k)
+                if (r & buf[_symbol + k]) value = seen++ ? -2 : symbol[k];
+        }
+        _result[n] = value;
+        good = e | r;
+    }
+}
+
+// N is the word count when fixed, 0 for any.
+template <int N>
+bool SolveMachine::forward(const std::vector<int>& states) {
+    const std::size_t words = N ? N : _words;
+    Word* buf = _buf.data();
+    int* cell = _ints.data() + _cells_at;
+    _dead_from = _length;
+    const Word* prev = buf + _start;
+    const Word* stay = buf + _stay;
+    const Word* gap = buf + _gap;
+    for (int n = 0; n < _length; ++n) {
+        const int v = states[n];
+        // The states that advance by making this cell a run cell of its value.
+        std::size_t run = _zero;
+        if (v == -2) {
+            run = _any_run;
+        } else if (v >= 0) {
+            const int k = symbol_index(v);
+            if (k >= 0) run = _symbol + k * words;
+        }
+        std::size_t fill = run;
+        if (_colour && run != _zero) {
+            fill = _fill + n * words;
+            const std::size_t allowed = _allowed + n * words;
+            for (std::size_t w = 0; w < words; ++w) buf[fill + w] = buf[run + w] & buf[allowed + w];
+        }
+        const bool empty = v == -1 || v == -2;
+        cell[n] = static_cast<int>(fill * 2) + (empty ? 1 : 0);
+
+        // next = stay(prev) | advance(prev), the advance being a shift by one state.
+        const Word* f = buf + fill;
+        Word* next = buf + _forward + n * words;
+        Word carry = 0;
+        Word any = 0;
+        for (std::size_t w = 0; w < words; ++w) {
+            const Word p = prev[w];
+            const Word up = (empty ? p & gap[w] : 0) | (p & f[w]);
+            const Word out = (empty ? p & stay[w] : 0) | (up << 1) | carry;
+            carry = up >> 63;
+            next[w] = out;
+            any |= out;
+        }
+        if (!any) {
+            _dead_from = n;
+            return false;
+        }
+        prev = next;
+    }
+    return test(prev, _state_count - 1);
+}
+
+const std::vector<int>& SolveMachine::solution() {
+    std::fill(_result.begin(), _result.end(), UNSET);
+    if (_length == 0 || !_solved || _dead_from < _length ||
+        !test(reached(_length - 1), _state_count - 1))
+        return _result;
+    switch (_words) {
+        case 1:
+            backward_one();
+            break;
+        case 2:
+            backward<2>();
+            break;
+        default:
+            backward<0>();
+    }
+    return _result;
+}
+
+template <int N>
+void SolveMachine::backward() {
+    const std::size_t words = N ? N : _words;
+    const Word* buf = _buf.data();
+    const Word* stay = buf + _stay;
+    const Word* gap = buf + _gap;
+    const int* symbol = symbols();
+    // good: the states after cell n that lead to the end; before: those after cell n - 1;
+    // runs: the states before cell n that lead on through a run cell.
+    Word* good = _buf.data() + _walk;
+    Word* before = good + words;
+    Word* runs = before + words;
+    std::fill(good, good + words, 0);
+    put(good, _state_count - 1);
+    for (int n = _length - 1; n >= 0; --n) {
+        if (_cancelled && _cancelled->load(std::memory_order_relaxed)) return;
+        const Word* prev = reached(n - 1);
+        const Word* fill = fill_mask(n);
+        const bool empty = cell_may_be_empty(n);
+        // Among the states reached before this cell, those from which a good state follows:
+        // staying (value -1), crossing the gap (-1), or taking a run cell (its symbol).
+        Word any_empty = 0;
+        Word any_run = 0;
+        for (std::size_t w = 0; w < words; ++w) {
+            const Word high = w + 1 < words ? good[w + 1] << 63 : 0;
+            const Word down = (good[w] >> 1) | high;  // good state s + 1 seen from s
+            const Word e = empty ? ((good[w] & stay[w]) | (down & gap[w])) & prev[w] : 0;
+            const Word r = down & fill[w] & prev[w];
+            any_empty |= e;
+            any_run |= r;
+            runs[w] = r;
+            before[w] = e | r;
+        }
+        int value = -2;
+        if (!any_run) {
+            value = -1;
+        } else if (!any_empty && _symbol_count == 1) {
+            value = symbol[0];  // black-and-white
+        } else if (!any_empty) {
+            // One run symbol in every placement, or -2.
+            int seen = 0;
+            for (int k = 0; k < _symbol_count && seen < 2; ++k) {
+                const Word* mask = buf + _symbol + k * words;
+                Word hit = 0;
+                for (std::size_t w = 0; w < words; ++w) hit |= runs[w] & mask[w];
+                if (hit) value = seen++ ? -2 : symbol[k];
+            }
+        }
+        _result[n] = value;
+        std::swap(good, before);
+    }
+}
+
+SolveMachine::Entry SolveMachine::entry(int n, int s) const {
+    Entry e;
+    if (!_solved || n < 0 || n >= _length || s < 0 || s >= _state_count) return e;
+    const Word* prev = reached(n - 1);
+    if (!prev) return e;
+    const bool empty = cell_may_be_empty(n);
+    if (empty && test(prev, s) && test(&_buf[_stay], s)) e.stay = -1;
+    if (s > 0 && test(prev, s - 1) &&
+        ((empty && test(&_buf[_gap], s - 1)) || test(fill_mask(n), s - 1)))
+        e.advance = _pattern[s - 1];
+    return e;
 }
 
 std::vector<std::vector<int>> SolveMachine::getVariants(size_t limit, bool* complete) const {
@@ -134,7 +363,7 @@ std::vector<std::vector<int>> SolveMachine::getVariants(size_t limit, bool* comp
             return;
         }
         if (s < 0) return;
-        const Entry& e = entry(n, s);
+        const Entry e = entry(n, s);
         if (e.stay != UNSET) {
             line[n] = e.stay;
             walk(n - 1, s);

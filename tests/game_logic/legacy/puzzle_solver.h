@@ -1,0 +1,178 @@
+// The whole-puzzle solver as it was before the bitset line solver, on the old line solver and the
+// old hint engine's colour maps: kept for the benchmark and the differential tests only.
+#pragma once
+
+#include <algorithm>
+#include <deque>
+
+#include "game/board/logic/puzzle_solver.h"
+#include "tests/game_logic/legacy/hints.h"
+#include "tests/game_logic/legacy/solve_machine.h"
+
+namespace legacy {
+
+struct Line {
+    bool is_column = false;
+    int index = 0;
+    int length = 0;
+    SolveMachine solver;
+};
+
+enum class Outcome { ok, contradiction, stopped };
+
+class Search {
+public:
+    Search(const Puzzle_data& p, const Puzzle_solve_limits& limits) : _p(p), _limits(limits) {
+        Hints::fillBlackList(p, true, _column_colours);
+        Hints::fillBlackList(p, false, _row_colours);
+        const bool colour = p.is_color();
+        _lines.resize(static_cast<std::size_t>(p.width) + p.height);
+        for (int i = 0; i < p.width + p.height; ++i) {
+            Line& line = _lines[i];
+            line.is_column = i < p.width;
+            line.index = line.is_column ? i : i - p.width;
+            line.length = line.is_column ? p.height : p.width;
+            const auto& stored = line.is_column ? p.top[line.index] : p.left[line.index];
+            std::vector<int> clues(stored.rbegin(), stored.rend());
+            std::vector<int> colours;
+            if (colour) {
+                const auto& positions =
+                    line.is_column ? p.top_color[line.index] : p.left_color[line.index];
+                for (auto it = positions.rbegin(); it != positions.rend(); ++it)
+                    colours.push_back(p.colors[*it]);
+            }
+            line.solver.init(line.length, clues, colours,
+                             line.is_column ? &_column_colours : &_row_colours);
+            line.solver.reset(limits.cancelled);
+        }
+        // Values a cell may take: crossed, or a colour both its lines have a clue of.
+        for (int c : p.colors)
+            if (std::find(_values.begin(), _values.end(), c) == _values.end()) _values.push_back(c);
+    }
+
+    long steps() const { return _steps; }
+
+    // Solves dirty lines until none is left. `dirty` holds line numbers (columns first).
+    Outcome propagate(std::vector<int>& board, const std::vector<int>& first) {
+        std::vector<char> queued(_lines.size(), 0);
+        std::deque<int> dirty(first.begin(), first.end());
+        for (int i : first) queued[i] = 1;
+        std::vector<int> local;
+        while (!dirty.empty()) {
+            if (stop()) return Outcome::stopped;
+            const int i = dirty.front();
+            dirty.pop_front();
+            queued[i] = 0;
+            Line& line = _lines[i];
+            local.assign(line.length, 0);
+            for (int k = 0; k < line.length; ++k) local[k] = board[cell(line, k)];
+            if (!line.solver.solve(local)) return Outcome::contradiction;
+            const std::vector<int> proven = line.solver.getSolution();
+            if (stop()) return Outcome::stopped;
+            if (proven.size() != local.size()) return Outcome::contradiction;
+            for (int k = 0; k < line.length; ++k) {
+                if (local[k] != -2 || proven[k] == -2) continue;
+                board[cell(line, k)] = proven[k];
+                const int crossing = line.is_column ? _p.width + k : k;
+                if (!queued[crossing]) {
+                    queued[crossing] = 1;
+                    dirty.push_back(crossing);
+                }
+            }
+        }
+        return Outcome::ok;
+    }
+
+    std::vector<int> all_lines() const {
+        std::vector<int> out(_lines.size());
+        for (std::size_t i = 0; i < out.size(); ++i) out[i] = static_cast<int>(i);
+        return out;
+    }
+    std::vector<int> lines_of(int index) const {
+        return {index % _p.width, _p.width + index / _p.width};
+    }
+
+    bool allowed(int value, int index) const {
+        if (value < 0 || !_p.is_color()) return true;
+        auto has = [&](const SolveMachine::Colour_map& map, int n) {
+            auto it = map.find(value);
+            return it != map.end() && n < static_cast<int>(it->second.size()) && it->second[n];
+        };
+        return has(_column_colours, index / _p.width) && has(_row_colours, index % _p.width);
+    }
+    std::vector<int> values_for(int index) const {
+        std::vector<int> out;
+        for (int v : _values)
+            if (allowed(v, index)) out.push_back(v);
+        out.push_back(-1);
+        return out;
+    }
+
+private:
+    int cell(const Line& line, int k) const {
+        return line.is_column ? line.index + k * _p.width : k + line.index * _p.width;
+    }
+    bool stop() {
+        ++_steps;
+        return _steps > _limits.max_steps ||
+               (_limits.cancelled && _limits.cancelled->load(std::memory_order_relaxed));
+    }
+
+    const Puzzle_data& _p;
+    const Puzzle_solve_limits& _limits;
+    SolveMachine::Colour_map _column_colours;
+    SolveMachine::Colour_map _row_colours;
+    std::vector<Line> _lines;
+    std::vector<int> _values;
+    long _steps = 0;
+};
+
+inline Puzzle_solve_result solve_puzzle(const Puzzle_data& p, const Puzzle_solve_limits& limits) {
+    Puzzle_solve_result result;
+    if ((result.error = validate_puzzle(p))) {
+        result.count = Solution_count::none;
+        return result;
+    }
+    Search search(p, limits);
+    std::vector<int> board(p.cell_count(), -2);
+    Outcome first = search.propagate(board, search.all_lines());
+    result.steps = search.steps();
+    if (first == Outcome::stopped) return result;
+    if (first == Outcome::contradiction) {
+        result.count = Solution_count::none;
+        return result;
+    }
+    result.line_solvable = std::find(board.begin(), board.end(), -2) == board.end();
+
+    int found = 0;
+    std::vector<std::vector<int>> stack{board};
+    while (!stack.empty()) {
+        std::vector<int> b = std::move(stack.back());
+        stack.pop_back();
+        auto open = std::find(b.begin(), b.end(), -2);
+        if (open == b.end()) {
+            if (++found == 1) result.solution = b;
+            if (found == 2) break;
+            continue;
+        }
+        const int index = static_cast<int>(open - b.begin());
+        const std::vector<int> values = search.values_for(index);
+        for (auto it = values.rbegin(); it != values.rend(); ++it) {
+            std::vector<int> next = b;
+            next[index] = *it;
+            Outcome o = search.propagate(next, search.lines_of(index));
+            if (o == Outcome::stopped) {
+                result.steps = search.steps();
+                return result;  // unknown, with the first solution when one was found
+            }
+            if (o == Outcome::ok) stack.push_back(std::move(next));
+        }
+    }
+    result.steps = search.steps();
+    result.count = found == 0   ? Solution_count::none
+                   : found == 1 ? Solution_count::unique
+                                : Solution_count::multiple;
+    return result;
+}
+
+}  // namespace legacy
