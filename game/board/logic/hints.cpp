@@ -154,10 +154,11 @@ int Hints::findHint(const std::atomic<bool>* flag, const std::vector<int>& state
     SolveMachine& solver = machine(line);
     solver.reset(flag);
     if (!solver.solve(states)) return CONTRADICTION;
-    const std::vector<int>& proven = solver.solution();
-    if (proven.empty()) return CONTRADICTION;
-    if (proven.size() == 1 && proven[0] == SolveMachine::UNSET) return TOO_COMPLEX;
-    for (std::size_t k = 0; k < proven.size() && k < states.size(); ++k) {
+    const int* proven = solver.solution();
+    const std::size_t size = static_cast<std::size_t>(solver.length());
+    if (size == 0) return CONTRADICTION;
+    if (size == 1 && proven[0] == SolveMachine::UNSET) return TOO_COMPLEX;
+    for (std::size_t k = 0; k < size && k < states.size(); ++k) {
         if (proven[k] == EMPTY || proven[k] == SolveMachine::UNSET) continue;
         if (all || proven[k] != states[k]) answer.emplace_back(static_cast<int>(k), proven[k]);
     }

@@ -84,9 +84,8 @@ public:
             if (!line.solver.solve(_local)) return clear(), Outcome::contradiction;
             // A line without an unknown cell that fits proves nothing new: no walk back.
             const bool open = std::find(_local.begin(), _local.end(), -2) != _local.end();
-            const std::vector<int>& proven = open ? line.solver.solution() : _local;
+            const int* proven = open ? line.solver.solution() : _local.data();
             if (stop()) return clear(), Outcome::stopped;
-            if (proven.size() != _local.size()) return clear(), Outcome::contradiction;
             for (int k = 0; k < line.length; ++k) {
                 if (_local[k] != -2 || proven[k] == -2) continue;
                 board[line.first + k * line.stride] = proven[k];

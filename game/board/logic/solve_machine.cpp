@@ -19,54 +19,49 @@ void put(Word* set, int s) {
 void SolveMachine::init(int length, const std::vector<int>& clues, const std::vector<int>& colours,
                         const Colour_map* colour_map) {
     _length = length > 0 ? length : 0;
+    auto colour_of = [&](std::size_t i) {
+        return colours.empty() ? 0 : (i < colours.size() ? colours[i] : 0);
+    };
+    // A gap symbol goes between a run and the one before when both have the same colour (the
+    // colour listed before, whatever that clue's length) and some run came before.
+    auto gap_before = [&](std::size_t i, bool any_before) {
+        return i > 0 && any_before && colour_of(i) == colour_of(i - 1);
+    };
     std::size_t size = 0;
-    for (int clue : clues) size += clue > 0 ? static_cast<std::size_t>(clue) + 1 : 0;
-    _pattern.clear();
-    _pattern.reserve(size);
-    for (size_t i = 0; i < clues.size(); ++i) {
-        const int colour = colours.empty() ? 0 : (i < colours.size() ? colours[i] : 0);
-        const int previous =
-            colours.empty() ? 0 : (i > 0 && i - 1 < colours.size() ? colours[i - 1] : 0);
-        if (i > 0 && colour == previous && clues[i] > 0 && !_pattern.empty())
-            _pattern.push_back(-1);
-        for (int k = 0; k < clues[i]; ++k) _pattern.push_back(colour);
+    int runs = 0;
+    _top_symbol = -1;
+    for (std::size_t i = 0; i < clues.size(); ++i) {
+        if (clues[i] <= 0) continue;
+        size += static_cast<std::size_t>(clues[i]) + (gap_before(i, runs > 0) ? 1 : 0);
+        _top_symbol = std::max(_top_symbol, colour_of(i));
+        ++runs;
     }
-    _state_count = static_cast<int>(_pattern.size()) + 1;
+    _state_count = static_cast<int>(size) + 1;
     _words = (_state_count + 63) / 64;
     const int last = _state_count - 1;
     _colour = colour_map && !colour_map->empty();
-
-    // The run symbols: the distinct colours of the pattern (at most one per clue), and per colour
-    // value up to a bound the index of its symbol.
-    int runs = 0;
-    _top_symbol = -1;
-    for (std::size_t i = 0; i < clues.size(); ++i) runs += clues[i] > 0;
-    for (int c : _pattern) _top_symbol = std::max(_top_symbol, c);
     _slot_count = std::min(_top_symbol + 1, 1024);
-    _cells_at = static_cast<std::size_t>(_state_count);
-    _symbols_at = _cells_at + _length;
+
+    _cells_at = size;
+    _result_at = _cells_at + _length;
+    _symbols_at = _result_at + _length;
     _slots_at = _symbols_at + runs;
     _ints.assign(_slots_at + std::max(_slot_count, 0), -1);
-    int* empty_target = _ints.data();
+    int* pattern = _ints.data();
+    std::size_t at = 0;
+    for (std::size_t i = 0, placed = 0; i < clues.size(); ++i) {
+        if (clues[i] <= 0) continue;
+        if (gap_before(i, placed++ > 0)) pattern[at++] = -1;
+        std::fill(pattern + at, pattern + at + clues[i], colour_of(i));
+        at += clues[i];
+    }
     _symbol_count = 0;
-    for (int c : _pattern)
+    for (std::size_t s = 0; s < size; ++s) {
+        const int c = pattern[s];
         if (c != -1 && symbol_index(c) < 0) {
             if (c >= 0 && c < _slot_count) _ints[_slots_at + c] = _symbol_count;
             _ints[_symbols_at + _symbol_count++] = c;
         }
-    for (int s = 0; s <= last; ++s) {
-        if (s == 0 || s == last) {
-            empty_target[s] = s;
-            continue;
-        }
-        const int p = _pattern[s - 1];
-        const int n = _pattern[s];
-        if (p == n && p != -1)
-            empty_target[s] = -1;  // inside a run
-        else if (n == -1)
-            empty_target[s] = s + 1;  // the required gap
-        else
-            empty_target[s] = s;
     }
 
     const std::size_t w = static_cast<std::size_t>(_words);
@@ -84,12 +79,22 @@ void SolveMachine::init(int length, const std::vector<int>& clues, const std::ve
     _buf.assign(_walk + 3 * w, 0);
     Word* buf = _buf.data();
     put(buf + _start, 0);
+    // An empty cell stays in the first and the last state and between runs; inside a run there
+    // is no empty cell; before a gap symbol the empty cell is the gap.
     for (int s = 0; s <= last; ++s) {
-        if (empty_target[s] == s) put(buf + _stay, s);
-        if (empty_target[s] == s + 1) put(buf + _gap, s);
-        if (s == last || _pattern[s] == -1) continue;
+        if (s == 0 || s == last) {
+            put(buf + _stay, s);
+        } else {
+            const int p = pattern[s - 1];
+            const int n = pattern[s];
+            if (n == -1)
+                put(buf + _gap, s);
+            else if (p != n || p == -1)
+                put(buf + _stay, s);
+        }
+        if (s == last || pattern[s] == -1) continue;
         put(buf + _any_run, s);
-        put(buf + _symbol + symbol_index(_pattern[s]) * w, s);
+        put(buf + _symbol + symbol_index(pattern[s]) * w, s);
     }
 
     // A colour goes on cell n only when the map's entry for it has flag n; a symbol without an
@@ -101,15 +106,22 @@ void SolveMachine::init(int length, const std::vector<int>& clues, const std::ve
             if (symbol < 0 || it == colour_map->end()) continue;
             const std::vector<bool>& bits = it->second;
             const int reach = std::min(_length, static_cast<int>(bits.size()));
-            for (int n = 0; n < reach; ++n)
-                if (bits[n])
-                    for (std::size_t i = 0; i < w; ++i)
-                        buf[_allowed + n * w + i] |= buf[_symbol + k * w + i];
+            Word* allowed = buf + _allowed;
+            const Word* mask = buf + _symbol + k * w;
+            if (w == 1) {
+                const Word m = mask[0];
+                auto bit = bits.begin();
+                for (int n = 0; n < reach; ++n, ++bit) allowed[n] |= *bit ? m : 0;
+            } else {
+                for (int n = 0; n < reach; ++n)
+                    if (bits[n])
+                        for (std::size_t i = 0; i < w; ++i) allowed[n * w + i] |= mask[i];
+            }
         }
 
     _solved = false;
     _dead_from = 0;
-    _result.assign(_length, UNSET);
+    std::fill(_ints.begin() + _result_at, _ints.begin() + _result_at + _length, UNSET);
 }
 
 void SolveMachine::reset(const std::atomic<bool>* cancelled) {
@@ -118,7 +130,18 @@ void SolveMachine::reset(const std::atomic<bool>* cancelled) {
 }
 
 int SolveMachine::empty_target(int s) const {
-    return s >= 0 && s < _state_count ? empty_targets()[s] : -1;
+    if (s < 0 || s >= _state_count) return -1;
+    if (test(&_buf[_stay], s)) return s;
+    return test(&_buf[_gap], s) ? s + 1 : -1;
+}
+
+std::vector<int> SolveMachine::pattern() const {
+    return std::vector<int>(_ints.begin(), _ints.begin() + (_state_count - 1));
+}
+
+std::vector<int> SolveMachine::getSolution() {
+    const int* cells = solution();
+    return std::vector<int>(cells, cells + _length);
 }
 
 const SolveMachine::Word* SolveMachine::reached(int n) const {
@@ -204,7 +227,7 @@ void SolveMachine::backward_one() {
             for (int k = 0; k < _symbol_count && seen < 2; ++k)
                 if (r & buf[_symbol + k]) value = seen++ ? -2 : symbol[k];
         }
-        _result[n] = value;
+        _ints[_result_at + n] = value;
         good = e | r;
     }
 }
@@ -260,11 +283,12 @@ bool SolveMachine::forward(const std::vector<int>& states) {
     return test(prev, _state_count - 1);
 }
 
-const std::vector<int>& SolveMachine::solution() {
-    std::fill(_result.begin(), _result.end(), UNSET);
+const int* SolveMachine::solution() {
+    int* result = _ints.data() + _result_at;
+    std::fill(result, result + _length, UNSET);
     if (_length == 0 || !_solved || _dead_from < _length ||
         !test(reached(_length - 1), _state_count - 1))
-        return _result;
+        return result;
     switch (_words) {
         case 1:
             backward_one();
@@ -275,7 +299,7 @@ const std::vector<int>& SolveMachine::solution() {
         default:
             backward<0>();
     }
-    return _result;
+    return result;
 }
 
 template <int N>
@@ -326,7 +350,7 @@ void SolveMachine::backward() {
                 if (hit) value = seen++ ? -2 : symbol[k];
             }
         }
-        _result[n] = value;
+        _ints[_result_at + n] = value;
         std::swap(good, before);
     }
 }
@@ -340,7 +364,7 @@ SolveMachine::Entry SolveMachine::entry(int n, int s) const {
     if (empty && test(prev, s) && test(&_buf[_stay], s)) e.stay = -1;
     if (s > 0 && test(prev, s - 1) &&
         ((empty && test(&_buf[_gap], s - 1)) || test(fill_mask(n), s - 1)))
-        e.advance = _pattern[s - 1];
+        e.advance = _ints[s - 1];
     return e;
 }
 

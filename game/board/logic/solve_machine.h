@@ -53,18 +53,19 @@ public:
     // Forward pass; false when no placement of the runs fits the cells (or the sizes differ, which
     // leaves the last pass as it was).
     bool solve(const std::vector<int>& states);
-    // Per cell the proven value (-1 empty, a colour) or -2; every cell UNSET when the last pass
-    // did not fit; after a cancel, the cells gathered so far. Valid until the next call.
-    const std::vector<int>& solution();
-    // The same, as a copy.
-    std::vector<int> getSolution() { return solution(); }
+    // Per cell (length() of them) the proven value (-1 empty, a colour) or -2; every cell UNSET
+    // when the last pass did not fit; after a cancel, the cells gathered so far. Valid until the
+    // next call.
+    const int* solution();
+    // The same, as a list.
+    std::vector<int> getSolution();
     // Every full line the table allows, at most `limit` of them; *complete tells whether all were
     // listed.
     std::vector<std::vector<int>> getVariants(std::size_t limit, bool* complete = nullptr) const;
 
     int length() const { return _length; }
     int state_count() const { return _state_count; }
-    const std::vector<int>& pattern() const { return _pattern; }
+    std::vector<int> pattern() const;
     // The table after solve(), for checks: cell n, state s.
     Entry entry(int n, int s) const;
 
@@ -88,8 +89,6 @@ private:
     int _length = 0;
     int _state_count = 1;
     int _words = 1;  // words per state set
-    std::vector<int> _pattern;
-    std::vector<int> _result;
     const std::atomic<bool>* _cancelled = nullptr;
     bool _colour = false;  // a colour map was given
     bool _solved = false;  // solve() ran on these cells since the last reset()
@@ -109,11 +108,12 @@ private:
     std::size_t _forward = 0;  // per cell of the last pass, the states reached after it
     std::size_t _walk = 0;     // three sets for the walk back
 
-    // The small integer tables in one buffer: per state its empty target; per cell of the last
-    // pass the offset of its fill mask times 2, plus 1 when it may be empty; the distinct run
+    // The integer tables in one buffer: the pattern; per cell of the last pass the offset of its
+    // fill mask times 2, plus 1 when it may be empty; per cell the proven value; the distinct run
     // symbols; per colour value 0.. the index of its symbol or -1.
     std::vector<int> _ints;
     std::size_t _cells_at = 0;
+    std::size_t _result_at = 0;
     std::size_t _symbols_at = 0;
     std::size_t _slots_at = 0;
     int _symbol_count = 0;
@@ -127,7 +127,6 @@ private:
             if (symbols()[k] == v) return k;
         return -1;
     }
-    const int* empty_targets() const { return _ints.data(); }
     const int* cells() const { return _ints.data() + _cells_at; }
     const int* symbols() const { return _ints.data() + _symbols_at; }
     const int* slots() const { return _ints.data() + _slots_at; }
