@@ -1,0 +1,97 @@
+#include "game/tutorials/logic/lessons.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <initializer_list>
+#include <utility>
+
+namespace lessons {
+
+Kind choose(int app_type, int controls_version, int tutorial_version) {
+    if (app_type == 1) return Kind::color;
+    if (controls_version == 1) return Kind::switch_mode;
+    const bool filler = controls_version == 2;
+    switch (tutorial_version) {
+        case 1:
+            return filler ? Kind::image_filler : Kind::image_original;
+        case 2:
+            return filler ? Kind::text_animation_filler : Kind::text_animation;
+        default:
+            return filler ? Kind::text_filler : Kind::original;
+    }
+}
+
+const std::vector<int>& black_white_puzzles() {
+    static const std::vector<int> ids{450, 451, 452, 453, 454, 1879};
+    return ids;
+}
+
+const std::vector<int>& color_puzzles() {
+    static const std::vector<int> ids{258, 259, 260, 261, 262, 263, 2};
+    return ids;
+}
+
+namespace {
+int position(const std::vector<int>& ids, int id) {
+    const auto it = std::find(ids.begin(), ids.end(), id);
+    return it == ids.end() ? 0 : static_cast<int>(it - ids.begin()) + 1;
+}
+}  // namespace
+
+bool is_black_white_lesson(int puzzle_id) {
+    return position(black_white_puzzles(), puzzle_id) > 0;
+}
+bool is_color_lesson(int puzzle_id) {
+    return position(color_puzzles(), puzzle_id) > 0;
+}
+
+bool is_lesson(int app_type, int puzzle_id) {
+    return lesson_number(app_type, puzzle_id) > 0;
+}
+
+int lesson_number(int app_type, int puzzle_id) {
+    return position(app_type == 1 ? color_puzzles() : black_white_puzzles(), puzzle_id);
+}
+
+int next_puzzle(int app_type, int puzzle_id, const std::function<int(int)>& next_id) {
+    const std::vector<int>& ids = app_type == 1 ? color_puzzles() : black_white_puzzles();
+    const int n = position(ids, puzzle_id);
+    if (n == 0 || n == static_cast<int>(ids.size()) || !next_id) return -1;
+    return next_id(puzzle_id);
+}
+
+namespace {
+bool cells_are(const std::vector<int>& states, std::initializer_list<std::pair<int, int>> cells) {
+    for (const auto& [index, state] : cells)
+        if (index < 0 || static_cast<std::size_t>(index) >= states.size() ||
+            states[static_cast<std::size_t>(index)] != state)
+            return false;
+    return true;
+}
+}  // namespace
+
+Check switch_check(int puzzle_id, const std::vector<int>& states) {
+    bool done = false;
+    switch (puzzle_id) {
+        case 452:
+            done = cells_are(states, {{1, 0}, {2, 0}, {3, 0}});
+            break;
+        case 453:
+            done = cells_are(states, {{15, 0}, {16, 0}, {18, 0}, {19, 0}});
+            break;
+        case 454:
+            done = cells_are(states, {{0, -1}, {1, 0}, {2, 0}, {3, 0}, {4, -1}});
+            break;
+        default:
+            return Check::unchecked;
+    }
+    return done ? Check::done : Check::not_done;
+}
+
+int first_unfilled_of_row(const std::vector<int>& states) {
+    for (int i = 0; i < 5 && static_cast<std::size_t>(i) < states.size(); ++i)
+        if (states[static_cast<std::size_t>(i)] < 0) return i;
+    return -1;
+}
+
+}  // namespace lessons
