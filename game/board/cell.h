@@ -178,6 +178,8 @@ public:
 
 protected:
     Highlight() = default;
+    template <class T>
+    friend struct t_create_and_init;
 
     engine::Sprite* _sprite = nullptr;
     Num* _tens = nullptr;

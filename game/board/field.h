@@ -206,5 +206,6 @@ protected:
     float _top_target = 0;
     float _left_target = 0;
     bool _fps_registered = false;
+    bool _immediate = false;  // applying a check run on the main thread
     std::uint64_t _generation = 0;
 };

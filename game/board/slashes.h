@@ -47,6 +47,7 @@ public:
     void ready() override;    // main thread
 
 private:
+    friend class Slashes;
     SlashRequest() = default;
 
     Line_check _check;
