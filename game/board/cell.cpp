@@ -48,6 +48,15 @@ Cell::~Cell() {
 }
 
 bool Cell::init() {
+    // The sprite's own initialisation calls init() again.
+    if (_initialising) return engine::Sprite::init();
+    _initialising = true;
+    const bool ok = initCell();
+    _initialising = false;
+    return ok;
+}
+
+bool Cell::initCell() {
     engine::SpriteFrame* base = textures::FIELD_BASE_EMPTY.get_frame();
     engine::SpriteFrame* fill = textures::FIELD_BASE_FILL.get_frame();
     if (base == nullptr || fill == nullptr || !initWithSpriteFrame(base)) return false;

@@ -71,6 +71,7 @@ protected:
     template <class T>
     friend struct t_create_and_init;
 
+    bool initCell();
     void set_animated_state(int state);
     void set_not_animated_state(int state);
     void runQueue();
@@ -91,6 +92,7 @@ protected:
     engine::Rect _base_rect;
     engine::Rect _fill_base_rect;
     int _index = 0;
+    bool _initialising = false;
 };
 
 // Hands out cell sprites on the cell layer, cut for their place in their block.

@@ -1,0 +1,328 @@
+// The board view on a running scene with the shipped pictures and colours: a puzzle made from a
+// picture of its solution, a stand-in puzzle screen that counts completions, and a stand-in input
+// mode that changes cells the way the real modes do (animated, then the row and column checked).
+// Line checks run on the real worker; `drain` waits for it with a gate, not a clock.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/director.h"
+#include "engine/platform/file_utils.h"
+#include "engine/platform/settings_store.h"
+#include "engine/render/gl_view.h"
+#include "engine/render/image_io.h"
+#include "engine/render/sprite_frame_cache.h"
+#include "engine/render/texture_cache.h"
+#include "engine/scene/scene.h"
+#include "game/board/cell.h"
+#include "game/board/controls.h"
+#include "game/board/field.h"
+#include "game/board/game_layout.h"
+#include "game/board/slashes.h"
+#include "game/data/distribution.h"
+#include "game/data/logic/catalogue_codec.h"
+#include "game/data/logic/puzzle.h"
+#include "game/data/preferences.h"
+#include "game/data/puzzles.h"
+#include "game/data/textures.h"
+#include "kelo/core/async_task.h"
+#include "kelo/core/base/config.h"
+#include "kelo/core/base/singleton.h"
+#include "kelo/core/event_manager.h"
+#include "kelo/core/fps_manager.h"
+#include "kelo/core/localization.h"
+#include "kelo/core/native/environment.h"
+#include "kelo/core/native/screen.h"
+#include "kelo/core/preferences.h"
+#include "kelo/core/resources.h"
+#include "kelo/ui/node.h"
+
+namespace board_test {
+
+namespace fs = std::filesystem;
+
+// Rows of a solution picture: '.' empty, 'a' + k filled with colour position k ('#' is 'a').
+using Picture = std::vector<std::string>;
+
+inline int position_of(char c) {
+    return c == '#' ? 0 : c - 'a';
+}
+
+// Runs of a line in the line's order: (length, colour position).
+inline std::vector<std::pair<int, int>> runs_of(const std::string& line) {
+    std::vector<std::pair<int, int>> runs;
+    for (size_t i = 0; i < line.size();) {
+        if (line[i] == '.') {
+            ++i;
+            continue;
+        }
+        size_t j = i;
+        while (j < line.size() && line[j] == line[i]) ++j;
+        runs.push_back({static_cast<int>(j - i), position_of(line[i])});
+        i = j;
+    }
+    return runs;
+}
+
+// A puzzle whose clues come from the picture; `colors` is the JSON list of colour names (empty:
+// black and white).
+inline std::shared_ptr<Puzzle> make_puzzle(const Picture& picture, const std::string& colors = "",
+                                           int id = 100, int level = 2, int number = 11) {
+    const int height = static_cast<int>(picture.size());
+    const int width = height ? static_cast<int>(picture[0].size()) : 0;
+    const bool colour = !colors.empty();
+    catalogue::Lines top, left, top_color, left_color;
+    int nums_width = 0, nums_height = 0;
+    auto add = [&](const std::string& line, catalogue::Lines& clues, catalogue::Lines& colours,
+                   int& most) {
+        std::vector<int> c, k;
+        auto runs = runs_of(line);
+        // Stored nearest the board first: a column from its bottom, a row from its right.
+        for (auto it = runs.rbegin(); it != runs.rend(); ++it)
+            c.push_back(it->first), k.push_back(it->second);
+        if (c.empty()) c.push_back(0), k.push_back(0);
+        most = std::max(most, static_cast<int>(c.size()));
+        clues.push_back(c);
+        if (colour) colours.push_back(k);
+    };
+    for (int x = 0; x < width; ++x) {
+        std::string column;
+        for (int y = 0; y < height; ++y)
+            column += picture[static_cast<size_t>(y)][static_cast<size_t>(x)];
+        add(column, top, top_color, nums_height);
+    }
+    for (const std::string& row : picture) add(row, left, left_color, nums_width);
+    std::string solution;
+    for (const std::string& row : picture)
+        for (char c : row) solution += static_cast<char>(c == '.' ? 0 : position_of(c) + 1);
+    Puzzle_row r;
+    r.id = id;
+    r.puzzle_id = id;
+    r.level = level;
+    r.number = number;
+    r.width = width;
+    r.height = height;
+    r.nums_width = nums_width;
+    r.nums_height = nums_height;
+    r.nums = catalogue::encode_text(catalogue::join_groups(top, left, top_color, left_color));
+    r.colors = colors;
+    r.solution = catalogue::encode_text(solution);
+    return std::make_shared<Puzzle>(r);
+}
+
+// The puzzle screen as far as the board calls it.
+class CountingLayout : public GameLayout {
+public:
+    void handleComplete() override { ++completions; }
+    void onFieldPositionChanged() override { ++moves; }
+    int completions = 0;
+    int moves = 0;
+};
+
+// An input mode that changes cells as the real ones do and records what the board asks of it.
+class StandInControls : public Controls {
+public:
+    explicit StandInControls(const Game_entity* master, int version) : Controls(master) {
+        _controls_version = version;
+    }
+    bool onTouchBegan(engine::Touch*, engine::Event*) override { return true; }
+    void onTouchEnded(engine::Touch*, engine::Event*) override {}
+    void onTouchCancelled(engine::Touch*, engine::Event*) override {}
+    void onTouchMoved(engine::Touch*, engine::Event*) override {}
+    bool undo() override { return false; }
+    void reset() override {}
+    void stop() override {}
+    void setFillMode(int) override {}
+    void setColorId(int) override {}
+    void touchCell(int index, int state, bool autocomplete, bool bubble) override {
+        touched.push_back({index, state});
+        if (field->getCellState(index) == state) return;
+        Cell* cell = field->getCell(index);
+        cell->setBubble(bubble);
+        cell->setState(state, true);
+        field->checkCell(index, autocomplete);
+    }
+    void finishHistory() override { ++finished; }
+    void cancel() override { ++cancelled; }
+    void setUndo(std::string) override {}
+    std::string getUndo() override { return "~"; }
+
+    std::vector<std::pair<int, int>> touched;
+    int finished = 0;
+    int cancelled = 0;
+};
+
+// Which atlas folders a window of this size uses.
+struct Window {
+    float width = 480;
+    float height = 800;
+    const char* width_folder = "width_480";
+    const char* hud_folder = "hud_240";
+};
+
+class BoardFixture : public ::testing::Test {
+protected:
+    void start(const Window& window = Window(), bool with_view = false) {
+        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+        engine::Director::destroyInstance();
+        std::string tmpl = (fs::temp_directory_path() / "board_XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+        dir = tmpl;
+        director = engine::Director::getInstance();
+        engine::SettingsStore::getInstance()->setFilePath((dir / "settings.json").string());
+        auto* files = engine::FileUtils::getInstance();
+        files->setWritablePath(dir.string() + "/");
+        environment::setWritablePath(dir.string());
+        files->setAssetRoot(std::string(KELO_SOURCE_DIR) + "/assets");
+        for (const char* folder : {window.width_folder, window.hud_folder, "bg_240"})
+            files->addSearchPath(std::string(KELO_SOURCE_DIR) + "/assets/imgs/" + folder, false);
+        screen::set(window.width, window.height);
+        ASSERT_TRUE(
+            kelo::config::i().load_file(std::string(KELO_SOURCE_DIR) + "/assets/config.json"));
+        t_singleton<Resources>::i()->readColors();
+        Puzzles::install_color_lookup();
+        if (with_view) {
+            view =
+                engine::GLView::createOffscreen("board", engine::Size(window.width, window.height));
+            ASSERT_TRUE(view);
+            view->setDesignResolutionSize(window.width, window.height);
+            view->setClearColor(engine::Color4B(40, 44, 52, 255));
+            view->attach();
+        } else {
+            director->setViewMetrics(
+                engine::ViewMetrics::forSize(engine::Size(window.width, window.height)));
+        }
+        scene = engine::Scene::createWithSize(engine::Size(window.width, window.height));
+        director->runWithScene(scene);
+        host = kelo::Node::create();
+        host->setForcedContentSize(window.width, window.height);
+        host->setPosition(window.width / 2, window.height / 2);
+        scene->addChild(host);
+        t_singleton<kelo::EventManager>::i();
+        t_singleton<kelo::AsyncTask>::i();
+    }
+
+    void TearDown() override {
+        if (field) field->removeFromParent();
+        field = nullptr;
+        t_singleton<kelo::AsyncTask>::destroy();
+        SlashRequest::setReadyFunction({});
+        engine::Director::destroyInstance();
+        view.reset();
+        kelo::Node::updateNodes();
+        engine::AutoreleasePool::instance().clear();
+        controls.reset();
+        layout.reset();
+        Cell::skipCrosses = false;
+        distribution::set_app_type(kelo::app::ORIGINAL);
+        t_singleton<Slashes>::destroy();
+        t_singleton<kelo::FpsManager>::destroy();
+        t_singleton<kelo::EventManager>::destroy();
+        t_singleton<Preferences>::destroy();
+        t_singleton<kelo::common_preferences>::destroy();
+        t_singleton<Resources>::destroy();
+        engine::SpriteFrameCache::destroyInstance();
+        engine::TextureCache::destroyInstance();
+        engine::SettingsStore::destroyInstance();
+        engine::FileUtils::destroyInstance();
+        localization::clear();
+        environment::reset();
+        screen::reset();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    // The board of `puzzle` filling the scene, with the stand-in screen and input mode.
+    FieldOriginal* open(std::shared_ptr<Puzzle> puzzle, int controls_version = 1) {
+        layout = std::make_unique<CountingLayout>();
+        layout->puzzle = std::move(puzzle);
+        t_singleton<Preferences>::i()->set_controls_version(controls_version);
+        controls.reset(new StandInControls(layout.get(), controls_version));
+        layout->set_entity(static_cast<Controls*>(controls.get()));
+        field = FieldOriginal::create(layout.get());
+        if (field == nullptr) return nullptr;
+        layout->set_entity(static_cast<Field*>(field));
+        host->addChild(field);
+        frames(1, 0);
+        return field;
+    }
+
+    void frames(int n, float dt = 1.0f / 60) {
+        for (int i = 0; i < n; ++i) {
+            director->stepFrames(1, dt);
+            kelo::Node::updateNodes();
+        }
+    }
+
+    // Waits until the worker has run everything queued so far, then hands the answers back.
+    void drain() {
+        auto gate = std::make_shared<std::promise<void>>();
+        std::future<void> done = gate->get_future();
+        t_singleton<kelo::AsyncTask>::i()->addRequest(Gate::create(gate));
+        done.wait();
+        frames(2, 0);
+    }
+
+    // Runs the frame loop for `seconds` of fixed steps.
+    void run_for(float seconds, float dt = 1.0f / 60) {
+        const int n = static_cast<int>(seconds / dt + 0.5f);
+        frames(n, dt);
+    }
+
+    // Sets cells through the input mode, as a tap would, and waits for their checks.
+    void touch(const std::vector<std::pair<int, int>>& cells, bool autocomplete = false) {
+        for (const auto& c : cells) controls->touchCell(c.first, c.second, autocomplete, false);
+        drain();
+    }
+
+    // The states of a picture row by row: '#' or letters filled, 'x' crossed, '.' empty.
+    static std::vector<int> states_of(const Picture& picture,
+                                      const std::vector<int>& colors = {0}) {
+        std::vector<int> states;
+        for (const std::string& row : picture)
+            for (char c : row)
+                states.push_back(c == '.'   ? -2
+                                 : c == 'x' ? -1
+                                            : colors[static_cast<size_t>(position_of(c))]);
+        return states;
+    }
+
+    int slashed_clues() const { return field->get_slashed_count(); }
+
+    fs::path dir;
+    engine::Director* director = nullptr;
+    engine::Scene* scene = nullptr;
+    kelo::Node* host = nullptr;  // the screen the board fills
+    engine::RefPtr<engine::GLView> view;
+    std::unique_ptr<CountingLayout> layout;
+    std::unique_ptr<StandInControls, void (*)(StandInControls*)> controls{
+        nullptr, [](StandInControls* c) { c->release(); }};
+    FieldOriginal* field = nullptr;
+
+private:
+    // A worker request that opens a gate when the worker reaches it.
+    class Gate : public kelo::AsyncTaskRequest {
+    public:
+        static Gate* create(std::shared_ptr<std::promise<void>> gate) {
+            auto* g = new Gate(std::move(gate));
+            g->autorelease();
+            return g;
+        }
+        void process() override { _gate->set_value(); }
+        void ready() override {}
+
+    private:
+        explicit Gate(std::shared_ptr<std::promise<void>> gate) : _gate(std::move(gate)) {}
+        std::shared_ptr<std::promise<void>> _gate;
+    };
+};
+
+}  // namespace board_test
