@@ -466,6 +466,8 @@ void FieldOriginal::loadInfo() {
         _frame_layer->addChild(sprite);
     }
     _battery_rect = _battery_full->getTextureRect();
+    // The clock starts after the battery, which would otherwise cover its first digits.
+    _clock->set_position(engine::Vec2(frame * 2.3f + frame * 0.2f, y));
     updateBattery();
     schedule([this](float) { updateBattery(); }, CLOCK_INTERVAL, UPDATE_BATTERY_KEY);
 }
@@ -620,8 +622,9 @@ void FieldOriginal::checkHLine(int row, bool autocomplete, bool immediate) {
 }
 
 void FieldOriginal::queueCheck(SlashRequest* request, bool immediate) {
+    // The worker holds the request until its answer has been handed back; an immediate check
+    // runs while it is still in the release pool.
     request->set_generation(_generation);
-    request->retain();
     if (immediate) {
         request->process();
         _immediate = true;
@@ -634,10 +637,7 @@ void FieldOriginal::queueCheck(SlashRequest* request, bool immediate) {
 
 void FieldOriginal::slashCells(SlashRequest* request) {
     if (request == nullptr) return;
-    if (request->get_generation() != _generation) {
-        request->release();
-        return;
-    }
+    if (request->get_generation() != _generation) return;
     const int x = request->getX();
     const int y = request->getY();
     const bool column = x >= 0;
@@ -672,7 +672,6 @@ void FieldOriginal::slashCells(SlashRequest* request) {
         _pending[{x, y}] =
             t_singleton<kelo::EventManager>::i()->dispatch_event(AUTOCOMPLETE_ID, payload, delay);
     }
-    request->release();
     // A result that completes an idle board arrived after the last animation's test.
     if (!_immediate && !was_complete && is_complete() && !_animating && Cell::getActiveCount() == 0)
         checkActiveSlashesCount();
@@ -790,6 +789,13 @@ void FieldOriginal::onComplete(bool animated) {
             if (state >= 0 && flat != nullptr) {
                 const engine::Size before = sprite->getContentSize();
                 sprite->setSpriteFrame(flat);
+                // The flat picture's inner part only, so that a scaled edge never blends with
+                // the atlas around it and neighbouring rectangles meet without a seam.
+                engine::Rect inner = flat->getRect();
+                if (inner.size.width > 4 && inner.size.height > 4)
+                    sprite->setTextureRect(engine::Rect(inner.origin.x + 1, inner.origin.y + 1,
+                                                        inner.size.width - 2,
+                                                        inner.size.height - 2));
                 const engine::Size after = sprite->getContentSize();
                 if (after.width > 0 && after.height > 0)
                     sprite->setScale(before.width / after.width, before.height / after.height);

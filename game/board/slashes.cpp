@@ -38,13 +38,8 @@ void SlashRequest::process() {
 }
 
 void SlashRequest::ready() {
-    // The board's function releases the extra reference its check took; without a board the
-    // answer is dropped here.
     const ReadyFunction& function = ready_function();
-    if (function)
-        function(this);
-    else
-        release();
+    if (function) function(this);
 }
 
 void Slashes::addRequest(SlashRequest* request) {

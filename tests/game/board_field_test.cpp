@@ -14,17 +14,6 @@ namespace {
 
 using namespace board_test;
 
-// A deterministic picture of any size.
-Picture pattern(int w, int h, int colours = 1) {
-    Picture p(static_cast<size_t>(h), std::string(static_cast<size_t>(w), '.'));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if ((x * 7 + y * 3 + x * y) % 5 < 2)
-                p[static_cast<size_t>(y)][static_cast<size_t>(x)] =
-                    colours == 1 ? '#' : static_cast<char>('a' + (x + y) % colours);
-    return p;
-}
-
 // 5 x 5, row 0 "##.#." (clues 2 1); no column is finished by row 0 alone.
 const Picture kSmall = {"##.#.", "#.###", "#####", "..#.#", "##..#"};
 
@@ -139,6 +128,7 @@ TEST_F(BoardCells, FillFadesInThenMergesIntoTheBlock) {
     FieldOriginal* f = open(make_puzzle(kSmall));
     ASSERT_NE(f, nullptr);
     Cell* cell = f->getCell(6);
+    engine::RefPtr<Cell> keep(cell);
     EXPECT_EQ(cell->getPosition(), f->getCellPosition(6));
     cell->setState(0, true);
     EXPECT_EQ(f->getCellState(6), 0);  // before any frame
@@ -161,6 +151,7 @@ TEST_F(BoardCells, FillToCrossFadesOutFirst) {
     ASSERT_NE(f, nullptr);
     f->setStates(states_of(kSmall));
     Cell* cell = f->getCell(0);
+    engine::RefPtr<Cell> keep(cell);  // the board hands it back once merged
     EXPECT_TRUE(cell->get_fill()->isVisible());
     cell->setState(-1, true);
     EXPECT_EQ(cell->get_fill()->getTag(), -2);  // the fade-out step runs
@@ -173,6 +164,7 @@ TEST_F(BoardCells, FillToCrossFadesOutFirst) {
     EXPECT_EQ(cell->get_fill()->getOpacity(), 255);
     // Crossed to filled is one step.
     Cell* other = f->getCell(2);
+    engine::RefPtr<Cell> keep_other(other);
     other->setState(-1, false);
     other->setState(0, true);
     frames(9, 0.02f);
@@ -183,6 +175,7 @@ TEST_F(BoardCells, BubblePulsesWhileFading) {
     FieldOriginal* f = open(make_puzzle(kSmall));
     ASSERT_NE(f, nullptr);
     Cell* cell = f->getCell(7);
+    engine::RefPtr<Cell> keep(cell);
     cell->setBubble(true);
     cell->setState(0, true);
     frames(35, 0.01f);
@@ -523,7 +516,7 @@ TEST_F(BoardParts, CompletedLookKeepsFlatColours) {
             EXPECT_FALSE(s->isVisible());
             continue;
         }
-        EXPECT_TRUE(s->isFrameDisplayed(textures::FIELD_CELL_COLOR.get_frame()));
+        EXPECT_EQ(s->getSpriteFrame(), textures::FIELD_CELL_COLOR.get_frame());
         EXPECT_EQ(s->getColor(), resources->get_game_color(s->getTag()).muted2);
         const engine::Size now = s->getBoundingBox().size;
         EXPECT_NEAR(now.width, sizes[k].width, 0.01f);
@@ -533,9 +526,9 @@ TEST_F(BoardParts, CompletedLookKeepsFlatColours) {
     EXPECT_EQ(k, sizes.size());
     // No redraw once completed.
     f->setStates(std::vector<int>(25, -2));
-    EXPECT_TRUE(f->get_block(0)->getSprites().front()->isFrameDisplayed(
-                    textures::FIELD_CELL_COLOR.get_frame()) ||
-                f->get_block(0)->getSprites().front()->getTag() < 0);
+    engine::Sprite* first = f->get_block(0)->getSprites().front();
+    EXPECT_TRUE(first->getSpriteFrame() == textures::FIELD_CELL_COLOR.get_frame() ||
+                first->getTag() < 0);
 }
 
 }  // namespace

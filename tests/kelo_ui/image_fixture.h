@@ -144,14 +144,15 @@ protected:
     engine::RefPtr<engine::GLView> view;
 };
 
-// Compares a picture with tests/data/kelo_ui/<name>.png, each channel within a small tolerance
+// Compares a picture with tests/data/<folder>/<name>.png, each channel within a small tolerance
 // for all but a few pixels. On a mismatch the drawn picture and a difference picture are written
 // under the build folder. With KELO_UPDATE_REFERENCES set the reference is written instead.
-inline void expectMatchesReference(const engine::ImageRGBA& drawn, const std::string& name) {
+inline void expectMatchesReference(const engine::ImageRGBA& drawn, const std::string& name,
+                                   const std::string& folder = "kelo_ui") {
     constexpr int kTolerance = 10;
     constexpr double kOutlierShare = 0.002;
     const std::string reference_path =
-        std::string(KELO_SOURCE_DIR) + "/tests/data/kelo_ui/" + name + ".png";
+        std::string(KELO_SOURCE_DIR) + "/tests/data/" + folder + "/" + name + ".png";
     if (std::getenv("KELO_UPDATE_REFERENCES") != nullptr) {
         ASSERT_TRUE(engine::writePNG(reference_path, drawn));
         return;
@@ -177,7 +178,7 @@ inline void expectMatchesReference(const engine::ImageRGBA& drawn, const std::st
     }
     const size_t pixels = drawn.pixels.size() / 4;
     if (outliers > static_cast<size_t>(static_cast<double>(pixels) * kOutlierShare)) {
-        const std::string dir = std::string(KELO_BINARY_DIR) + "/render_reference/kelo_ui/";
+        const std::string dir = std::string(KELO_BINARY_DIR) + "/render_reference/" + folder + "/";
         engine::FileUtils::getInstance()->createDirectory(dir);
         engine::writePNG(dir + name + "_drawn.png", drawn);
         engine::writePNG(dir + name + "_difference.png", difference);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -117,6 +118,15 @@ public:
     }
 
     engine::Scene* scene() const { return _scene; }
+    engine::GLView* view() const { return _view.get(); }
+
+    // Returns once the worker has run everything queued so far (their answers wait for a frame).
+    void wait_for_worker() {
+        auto gate = std::make_shared<std::promise<void>>();
+        std::future<void> done = gate->get_future();
+        t_singleton<kelo::AsyncTask>::i()->addRequest(new Gate(gate));
+        done.wait();
+    }
 
     void stop() {
         if (!_started) return;
@@ -140,6 +150,19 @@ public:
     }
 
 private:
+    // A worker request that opens a gate when the worker reaches it.
+    class Gate : public kelo::AsyncTaskRequest {
+    public:
+        explicit Gate(std::shared_ptr<std::promise<void>> gate) : _gate(std::move(gate)) {
+            autorelease();
+        }
+        void process() override { _gate->set_value(); }
+        void ready() override {}
+
+    private:
+        std::shared_ptr<std::promise<void>> _gate;
+    };
+
     static bool fail(std::string* error, const std::string& message) {
         if (error) *error = message;
         return false;
