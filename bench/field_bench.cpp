@@ -110,12 +110,15 @@ void BM_CellChangeMainThread(benchmark::State& state) {
     field->setStates(half_solved(size));
     int index = 0;
     int batch = 0;
+    double spent = 0;  // seconds of the measured steps
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         const int cell = index;
         index = (index + 97) % (size * size);
         Cell* sprite = field->getCell(cell);
         sprite->setState(sprite->getState() == 0 ? -1 : 0, true);
         field->checkCell(cell, false);
+        spent += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (++batch == 64) {
             state.PauseTiming();
             batch = 0;
@@ -124,9 +127,10 @@ void BM_CellChangeMainThread(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
-    state.counters["share_of_16.7ms_frame_%"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 0.0167 / 100.0,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    const double per_change =
+        state.iterations() ? spent / static_cast<double>(state.iterations()) : 0;
+    state.counters["us_per_change"] = per_change * 1e6;
+    state.counters["percent_of_16.7ms_frame"] = per_change * 100.0 / 0.0167;
 }
 BENCHMARK(BM_CellChangeMainThread)->Unit(benchmark::kMicrosecond);
 
