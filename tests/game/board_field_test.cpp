@@ -2,12 +2,15 @@
 // the animated state queue at a fixed step, line checks through the worker with the automatic
 // crossing, completion, and the smaller pieces (clock, highlight, floating panels, completed look).
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <regex>
 
 #include "board_fixture.h"
+#include "game/board/logic/cell_state.h"
 #include "game/board/num.h"
 #include "kelo/core/base/logger.h"
+#include "kelo/core/puzzles_db.h"
 #include "kelo/ui/text.h"
 
 namespace {
@@ -532,3 +535,44 @@ TEST_F(BoardParts, CompletedLookKeepsFlatColours) {
 }
 
 }  // namespace
+
+// ---- Every shipped puzzle
+// ------------------------------------------------------------------------
+
+class BoardCatalogue : public BoardFixture {
+protected:
+    void SetUp() override { start(); }
+};
+
+// Each puzzle of both catalogues builds its board, and its own solution satisfies every clue.
+TEST_F(BoardCatalogue, EveryPuzzleOpensAndItsSolutionSatisfiesEveryClue) {
+    for (const char* name : {"puzzles.db", "puzzles_color.db"}) {
+        sqlite3* db = nullptr;
+        const std::string path = std::string(KELO_SOURCE_DIR) + "/assets/" + name;
+        ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX,
+                                  nullptr),
+                  SQLITE_OK);
+        t_singleton<kelo::Puzzles_db>::i()->set_db(db);
+        Puzzles puzzles;
+        const std::vector<int> ids = puzzles.getIds();
+        ASSERT_FALSE(ids.empty()) << name;
+        for (int id : ids) {
+            std::shared_ptr<Puzzle> puzzle = puzzles.get(id);
+            ASSERT_TRUE(puzzle) << name << " " << id;
+            ASSERT_FALSE(puzzle->validate().has_value()) << name << " " << id;
+            FieldOriginal* f = open(puzzle);
+            ASSERT_NE(f, nullptr) << name << " " << id;
+            const Cell_text text(puzzle->getColors());
+            const auto solved = text.load(puzzle->get_solved_data(),
+                                          static_cast<std::size_t>(f->get_sizes().cells));
+            ASSERT_TRUE(solved.has_value()) << name << " " << id;
+            f->setStates(*solved);
+            f->checkAllCells(true);
+            EXPECT_TRUE(f->is_complete()) << name << " " << id;
+            f->removeFromParent();
+            field = nullptr;
+            engine::AutoreleasePool::instance().clear();
+        }
+        t_singleton<kelo::Puzzles_db>::destroy();
+    }
+}
