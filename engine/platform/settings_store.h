@@ -14,8 +14,11 @@ namespace engine {
 //
 // Reads convert between the numeric kinds (an int read of a stored double truncates, clamped
 // to the int range); a key stored as another kind (a string read as a number, a number read
-// as a bool) gives the default. A file that cannot be parsed is renamed to "<file>.damaged"
-// (replacing an earlier one) and the store starts empty.
+// as a bool) gives the default. A store that cannot be read (not a regular file, no
+// permission, not a JSON object, invalid UTF-8, nested deeper than 64 levels) is renamed to
+// "<file>.damaged" (replacing an earlier one) and the store starts empty; until it is out of
+// the way nothing is written over it. Temporary files left by a write killed before its rename
+// are removed when the store is read.
 class SettingsStore {
 public:
     // The process-wide store, in FileUtils::getWritablePath() + "settings.json" as it is when
@@ -54,6 +57,8 @@ public:
 
     // True when the last load found a damaged file and kept it aside.
     bool loadFoundDamagedFile() const;
+    // Why the last load kept the file aside, once ("" when it did not or was already taken).
+    std::string takeLoadProblem();
 
 private:
     struct State;

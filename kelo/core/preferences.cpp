@@ -1,6 +1,7 @@
 #include "kelo/core/preferences.h"
 
 #include "engine/platform/settings_store.h"
+#include "kelo/core/base/logger.h"
 #include "kelo/core/base/utils.h"
 
 namespace kelo {
@@ -12,7 +13,11 @@ base_preferences::base_preferences() = default;
 base_preferences::base_preferences(engine::SettingsStore* store) : _store(store) {}
 
 engine::SettingsStore* base_preferences::store() const {
-    return _store != nullptr ? _store : engine::SettingsStore::getInstance();
+    engine::SettingsStore* store =
+        _store != nullptr ? _store : engine::SettingsStore::getInstance();
+    const std::string problem = store->takeLoadProblem();
+    if (!problem.empty()) logger::addEvent(__PRETTY_FUNCTION__, problem);
+    return store;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <thread>
 #include <vector>
@@ -117,6 +119,96 @@ TEST_F(SettingsStoreTest, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
         EXPECT_FALSE(again.loadFoundDamagedFile());
         fs::remove(path);
     }
+}
+
+std::string nested_arrays(int depth) {
+    return std::string(static_cast<size_t>(depth), '[') +
+           std::string(static_cast<size_t>(depth), ']');
+}
+
+// Stores that cannot be read at all: each is moved to "<file>.damaged" as it stands, the
+// getters answer their defaults, the load problem is told once, and the next set makes a
+// fresh store without touching the copy kept aside.
+TEST_F(SettingsStoreTest, UnreadableStoreIsKeptAsideAndReplacedWithDefaults) {
+    const std::string deep = "{\"a\": " + nested_arrays(64) + "}";  // 65 levels
+    const struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* problem;  // part of the told problem
+    } cases[] = {
+        {"a directory", [](const std::string& p) { fs::create_directories(fs::path(p) / "x"); },
+         "not a regular file"},
+        {"a named pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         "not a regular file"},
+        {"invalid UTF-8",
+         [](const std::string& p) {
+             std::ofstream(p, std::ios::binary) << "{\"a\": \"\xff\xfe\"}";
+         },
+         "not a JSON object"},
+        {"too deep", [&deep](const std::string& p) { std::ofstream(p, std::ios::binary) << deep; },
+         "deeper than 64"},
+        {"no permission",
+         [](const std::string& p) {
+             std::ofstream(p, std::ios::binary) << "{\"a\": 1}";
+             fs::permissions(p, fs::perms::none);
+         },
+         "unreadable"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.name) == "no permission" && ::geteuid() == 0) continue;  // root reads
+        c.make(path);
+        const fs::file_status before = fs::symlink_status(path);
+        SettingsStore s(path);
+        EXPECT_EQ(s.getInt("a", -1), -1);
+        EXPECT_EQ(s.getString("b", "def"), "def");
+        EXPECT_TRUE(s.loadFoundDamagedFile());
+        const std::string problem = s.takeLoadProblem();
+        EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+        EXPECT_EQ(s.takeLoadProblem(), "");
+        EXPECT_EQ(fs::symlink_status(path + ".damaged").type(), before.type());
+        EXPECT_TRUE(s.setInt("a", 5));
+        EXPECT_EQ(SettingsStore(path).getInt("a", -1), 5);
+        EXPECT_EQ(fs::symlink_status(path + ".damaged").type(), before.type());
+        fs::remove_all(path + ".damaged");
+        fs::remove(path);
+    }
+}
+
+TEST_F(SettingsStoreTest, SixtyFourLevelsAreStillAStore) {
+    writeRaw("{\"a\": 7, \"b\": " + nested_arrays(63) + "}");
+    SettingsStore s(path);
+    EXPECT_EQ(s.getInt("a", -1), 7);
+    EXPECT_FALSE(s.loadFoundDamagedFile());
+    EXPECT_EQ(s.takeLoadProblem(), "");
+}
+
+// An earlier copy kept aside that cannot be replaced (a folder with content) does not make
+// the store write over the unreadable one: it goes to the next free name.
+TEST_F(SettingsStoreTest, KeptAsideUnderAFreeNameWhenTheUsualOneIsTaken) {
+    fs::create_directories(path + ".damaged/old");
+    writeRaw("{broken");
+    SettingsStore s(path);
+    EXPECT_TRUE(s.setInt("a", 1));
+    EXPECT_EQ(readRaw(path + ".damaged.1"), "{broken");
+    EXPECT_TRUE(fs::is_directory(path + ".damaged/old"));
+    EXPECT_EQ(SettingsStore(path).getInt("a", -1), 1);
+}
+
+// "<file>.XXXXXX" is what a write killed before its rename leaves behind.
+TEST_F(SettingsStoreTest, TemporaryFilesOfAKilledWriteAreRemovedOnTheNextStart) {
+    writeRaw("{\"a\": 3}");
+    const std::string leftovers[] = {path + ".Ab3xYz", path + ".000000"};
+    const std::string kept[] = {path + ".damaged", path + ".Ab3xY", path + ".Ab3x-z",
+                                (dir / "other.json.Ab3xYz").string()};
+    for (const auto& p : leftovers) std::ofstream(p) << "{\"a\": 1";
+    for (const auto& p : kept) std::ofstream(p) << "keep";
+    fs::create_directory(path + ".dir123");
+    SettingsStore s(path);
+    EXPECT_EQ(s.getInt("a", -1), 3);
+    for (const auto& p : leftovers) EXPECT_FALSE(fs::exists(p)) << p;
+    for (const auto& p : kept) EXPECT_EQ(readRaw(p), "keep") << p;
+    EXPECT_TRUE(fs::is_directory(path + ".dir123"));
 }
 
 TEST_F(SettingsStoreTest, FailedWriteIsReportedAndFlushedLater) {

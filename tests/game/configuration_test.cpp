@@ -8,6 +8,8 @@
 #include "game/data/configuration.h"
 #include "game/data/distribution.h"
 #include "game/data/preferences.h"
+#include "kelo/core/base/json_nesting.h"
+#include "kelo/core/base/logger.h"
 #include "tests/kelo_core/analytics_fixture.h"
 
 using nlohmann::json;
@@ -193,4 +195,34 @@ TEST_F(Configuration, NothingNewStartsNoDownload) {
     EXPECT_EQ(ads()->pending_downloads(), 0u);
     EXPECT_EQ(ads()->get_all().size(), 1u);
     config()->process_on_launch({{"1", {{"anything", 1}}}});
+}
+
+// A remote configuration nested deeper than 64 levels (here a house ad's text) is malformed as
+// a whole: nothing of it is applied, and a breadcrumb says why.
+TEST_F(Configuration, ConfigurationNestedTooDeepIsRefused) {
+    config();  // listens for the configuration
+    auto reply = [](int text_depth) {
+        // The ad object is the fifth level; the text adds `text_depth` more.
+        return R"({"config": {"init": {"1": {"tutorial_v2": 100}}, "house_ad": {"1": {"deep": )"
+               R"({"app_type": 3, "url": {"play": "https://s.invalid/a"}, )"
+               R"("img": "https://127.0.0.1:9/p/", "text": )" +
+               std::string(static_cast<size_t>(text_depth), '[') +
+               std::string(static_cast<size_t>(text_depth), ']') + "}}}}}";
+    };
+    draws(0);
+    logger::reset();
+    for (const int depth : {100000, 60}) {
+        bus->dispatch_event(kelo::common_configuration::CONFIGURATION_READY_ID,
+                            kelo::value(reply(depth)));
+        frame();
+        EXPECT_EQ(logger::last_event(), std::string("Json parse ") + json_nesting::TOO_DEEP);
+        EXPECT_TRUE(ads()->get_all().empty());
+        EXPECT_EQ(prefs()->getTutorialVersion(), 0);
+        EXPECT_FALSE(config()->is_applied());
+    }
+    bus->dispatch_event(kelo::common_configuration::CONFIGURATION_READY_ID,
+                        kelo::value(reply(59)));  // 64 levels in all
+    frame();
+    EXPECT_EQ(ads()->get_all().size(), 1u);
+    EXPECT_EQ(prefs()->getTutorialVersion(), 1);
 }

@@ -206,6 +206,30 @@ TEST(CloudMerge, DecodeOfDownloadedBodies) {
     EXPECT_EQ(cloud_merge::decode(cloud_merge::encode(round)), round);
 }
 
+// Arrays nested under a puzzle id that the catalogue does not know are carried through the
+// merge and written out again: up to 64 levels they come back as they were; a deeper document
+// (the 100,000 levels of a 230-byte download) is refused as malformed before anything reads it.
+TEST(CloudMerge, NestingIsBoundedAt64Levels) {
+    auto nested = [](int depth) {
+        return "{\"1\":{\"solved\":true,\"changed\":5},\"999999\":" +
+               std::string(static_cast<size_t>(depth - 1), '[') +
+               std::string(static_cast<size_t>(depth - 1), ']') + "}";
+    };
+    const std::string bomb = kelo::zip::compress_string(nested(100000));
+    EXPECT_LT(bomb.size(), 1000u);
+    EXPECT_EQ(cloud_merge::decode(bomb), std::nullopt);
+    EXPECT_EQ(cloud_merge::decode(kelo::zip::compress_string(nested(65))), std::nullopt);
+
+    const std::optional<json> deepest = cloud_merge::decode(kelo::zip::compress_string(nested(64)));
+    ASSERT_TRUE(deepest.has_value());
+    Local_store local;
+    const cloud_merge::Result r = run(*deepest, local, {1, 2});
+    ASSERT_TRUE(r.finished);
+    const std::optional<json> written = cloud_merge::decode(cloud_merge::encode(r.document));
+    ASSERT_TRUE(written.has_value());
+    EXPECT_EQ(written->at("999999"), json::parse(nested(64)).at("999999"));
+}
+
 TEST(CloudMerge, EntriesOfWrongKindsCountAsAbsent) {
     const json entries[] = {
         json(nullptr),

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "kelo/core/base/json_nesting.h"
+#include "kelo/core/base/logger.h"
 #include "kelo/core/base/singleton.h"
 #include "kelo/core/native/common_distribution.h"
 #include "kelo/core/native/environment.h"
@@ -125,6 +127,24 @@ TEST_F(NativeFacts, DamagedParameters) {
         EXPECT_TRUE(native::imgResources.empty());  // a bad list is not half taken
         EXPECT_FALSE(native::is_app_installed(kelo::app::TINDRA));
     }
+}
+
+// Parameters nested deeper than 64 levels are malformed as a whole: no member is taken.
+TEST_F(NativeFacts, ParametersNestedTooDeepAreRefusedWhole) {
+    auto with_depth = [](int depth) {
+        return R"({"model": "Deep", "is_tablet": true, "extra": )" +
+               std::string(static_cast<size_t>(depth - 1), '[') +
+               std::string(static_cast<size_t>(depth - 1), ']') + "}";
+    };
+    logger::reset();
+    EXPECT_FALSE(native::set_parameters(with_depth(65)));
+    EXPECT_EQ(environment::getModel(), "");
+    EXPECT_FALSE(environment::is_tablet());
+    EXPECT_NE(logger::last_event().find(json_nesting::TOO_DEEP), std::string::npos)
+        << logger::last_event();
+    EXPECT_FALSE(native::set_parameters(std::string(100000, '[')));
+    native::set_parameters(with_depth(64));
+    EXPECT_EQ(environment::getModel(), "Deep");
 }
 
 TEST_F(NativeFacts, SizesAndTypesMustBeInts) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/platform/settings_store.h"
+#include "kelo/core/base/logger.h"
 #include "kelo/core/base/singleton.h"
 #include "kelo/core/preferences.h"
 
@@ -199,6 +200,23 @@ TEST_F(Prefs, SolvedCountAccumulatesAndTipsAreIndependent) {
     auto store = disk();
     EXPECT_TRUE(store->getBool("hint_showed_a"));
     EXPECT_FALSE(store->hasKey("hint_showed_b"));
+}
+
+// A folder where the store's file should be: the app starts on defaults, says so once in a
+// breadcrumb, and its next setting makes a working store.
+TEST_F(Prefs, UnreadableStoreStartsOnDefaultsWithABreadcrumb) {
+    fs::create_directory(path);
+    logger::reset();
+    auto* prefs = t_singleton<common_preferences>::i();
+    EXPECT_EQ(prefs->getRateDialogCount(), 3);
+    EXPECT_TRUE(prefs->isMusicEnabled());
+    EXPECT_EQ(logger::last_event(),
+              "kelo::base_preferences store settings store not a regular file, kept aside");
+    EXPECT_EQ(prefs->getLanguage(), "");
+    EXPECT_EQ(logger::previous_event(), "");  // told once
+    prefs->setLanguage("de");
+    EXPECT_EQ(disk()->getString("Language"), "de");
+    EXPECT_TRUE(fs::is_directory(path + ".damaged"));
 }
 
 class PrefsThreaded : public Prefs {};

@@ -3,6 +3,8 @@
 #include <limits>
 
 #include "kelo/core/base/codecs/zip.h"
+#include "kelo/core/base/json_nesting.h"
+#include "kelo/core/base/logger.h"
 
 namespace cloud_merge {
 
@@ -36,7 +38,9 @@ std::optional<nlohmann::json> decode(const std::string& body) {
     if (body.empty()) return nlohmann::json::object();
     const std::string text = kelo::zip::decompress_string(body, kelo::zip::NETWORK_LIMIT);
     if (text.empty()) return std::nullopt;
-    nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
+    bool too_deep = false;
+    nlohmann::json document = json_nesting::parse(text, &too_deep);
+    if (too_deep) logger::addEvent(__PRETTY_FUNCTION__, json_nesting::TOO_DEEP);
     if (document.is_discarded() || !document.is_object()) return std::nullopt;
     return document;
 }

@@ -4,6 +4,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "kelo/core/base/json_nesting.h"
+#include "kelo/core/base/logger.h"
+
 namespace kelo {
 
 const char* const config::CIPHER_KEY = "cipher_key";
@@ -15,7 +18,9 @@ config& config::i() {
 }
 
 bool config::load_text(const std::string& text) {
-    nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
+    bool too_deep = false;
+    nlohmann::json parsed = json_nesting::parse(text, &too_deep);
+    if (too_deep) logger::addEvent(__PRETTY_FUNCTION__, json_nesting::TOO_DEEP);
     if (parsed.is_discarded() || !parsed.is_object()) return false;
     std::lock_guard<std::mutex> lock(_mutex);
     _values = std::move(parsed);

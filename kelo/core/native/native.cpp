@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "engine/base/director.h"
+#include "kelo/core/base/json_nesting.h"
 #include "kelo/core/base/logger.h"
 #include "kelo/core/base/singleton.h"
 #include "kelo/core/base/utils.h"
@@ -162,7 +163,12 @@ void myAssert(bool, const std::string&) {}
 void setParameters() {}
 
 bool set_parameters(const std::string& json_text) {
-    json params = json::parse(json_text, nullptr, false);
+    bool too_deep = false;
+    json params = json_nesting::parse(json_text, &too_deep);
+    if (too_deep) {
+        logger::addEvent(__PRETTY_FUNCTION__, json_nesting::TOO_DEEP);
+        return false;
+    }
     if (params.is_discarded() || !params.is_object()) {
         logger::addEvent(__PRETTY_FUNCTION__, "device parameters are not a JSON object");
         return false;
