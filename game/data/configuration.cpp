@@ -1,5 +1,6 @@
 #include "game/data/configuration.h"
 
+#include <climits>
 #include <map>
 #include <utility>
 
@@ -89,7 +90,17 @@ void configuration::process_house_ad(const json& house_ad) {
         }
         if (!ad.is_object() || !ad.contains("app_type") || !ad["app_type"].is_number_integer())
             continue;
-        const auto type = static_cast<kelo::app::Type>(ad["app_type"].get<int>());
+        const json& app_type = ad["app_type"];
+        // Read whole (not cut to an int first), so only the known values pass.
+        const long long value =
+            app_type.is_number_unsigned() && app_type.get<unsigned long long>() > LLONG_MAX
+                ? -1
+                : app_type.get<long long>();
+        if (!kelo::app::is_known(value)) {
+            logger::addEvent(__PRETTY_FUNCTION__, "refused app type");
+            continue;
+        }
+        const auto type = static_cast<kelo::app::Type>(value);
         if (type == running || native::is_app_installed(type)) continue;
         const std::string link = string_member(ad.contains("url") ? ad["url"] : json(), store_name);
         if (link.empty()) continue;

@@ -96,7 +96,7 @@ bool House_ad_record::is_valid_img(const std::string& img) {
     const std::string s = scheme_of(img);
     if (s != "http" && s != "https") return false;
     const std::string rest = img.substr(s.size() + 1);
-    return rest.size() > 2 && rest.compare(0, 2, "//") == 0;
+    return rest.size() > 2 && rest.compare(0, 2, "//") == 0 && is_allowed_link(img);
 }
 
 bool House_ad_record::is_allowed_link(const std::string& url) {
@@ -111,7 +111,8 @@ bool House_ad_record::is_allowed_link(const std::string& url) {
 }
 
 bool House_ad_record::is_valid() const {
-    return is_valid_name(_name) && is_valid_img(_img) && (_url.empty() || is_allowed_link(_url));
+    return is_valid_name(_name) && app::is_known(_app_type) && is_valid_img(_img) &&
+           (_url.empty() || is_allowed_link(_url));
 }
 
 std::string House_ad_record::get_file_path() const {

@@ -3,8 +3,9 @@
 // downloaded into the writable folder as "house_ad_" + name.
 //
 // Remote data is checked before it is stored or used: a name must match [A-Za-z0-9_-]{1,64}, the
-// picture address must be http or https, and the link must use one of the allowed schemes
-// ("allowed_link_schemes" setting). Pictures are size-capped and written whole or not at all.
+// app type must be a known one, the picture address must be http(s) and the link any address,
+// each with a scheme of the "allowed_link_schemes" setting (https when it is unset; the shipped
+// file allows no plain http). Pictures are size-capped and written whole or not at all.
 // Main thread.
 #pragma once
 
@@ -62,11 +63,11 @@ public:
     std::string get_download_url() const;
 
     static bool is_valid_name(const std::string& name);
-    // An http or https address.
+    // An http or https address whose scheme is allowed (see is_allowed_link).
     static bool is_valid_img(const std::string& img);
     // The link's scheme is one of the "allowed_link_schemes" setting (https when it is unset).
     static bool is_allowed_link(const std::string& url);
-    // The name and picture address pass, and the link is empty or passes.
+    // The name, app type and picture address pass, and the link is empty or passes.
     bool is_valid() const;
 
 private:

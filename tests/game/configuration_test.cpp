@@ -143,12 +143,12 @@ TEST_F(Configuration, InitializationAfterAPlayedPuzzleOnlySetsTheCheck) {
 TEST_F(Configuration, HouseAdFilter) {
     language("de");
     native::set_parameters(R"({"installed": ["com.brenvik.quilletcolor"]})");
-    auto known = kelo::House_ad_record::create(kelo::app::TINDRA, "known", "http://127.0.0.1:9/",
+    auto known = kelo::House_ad_record::create(kelo::app::TINDRA, "known", "https://127.0.0.1:9/",
                                                "https://old.invalid", "Old", false, true);
     ASSERT_TRUE(ads()->save(known));
     auto ad = [](int type, json url, json text = {{"en", "Hello"}}) {
         return json{
-            {"app_type", type}, {"url", url}, {"text", text}, {"img", "http://127.0.0.1:9/p/"}};
+            {"app_type", type}, {"url", url}, {"text", text}, {"img", "https://127.0.0.1:9/p/"}};
     };
     const json play = {{"play", "https://store.invalid/app"}};
     json defs = {
@@ -162,9 +162,17 @@ TEST_F(Configuration, HouseAdFilter) {
          ad(3, {{"play", "market://details?id=x"}}, {{"de", "Hallo"}, {"en", "Hello"}})},
         {"bad name!", ad(3, play)},
         {"bad_link", ad(3, {{"play", "javascript:alert(1)"}})},
-        {"bad_kind", {{"app_type", "3"}, {"url", play}, {"img", "http://127.0.0.1:9/"}}},
+        {"bad_kind", {{"app_type", "3"}, {"url", play}, {"img", "https://127.0.0.1:9/"}}},
+        {"plain_http_picture",
+         {{"app_type", 3}, {"url", play}, {"text", {{"en", "x"}}}, {"img", "http://127.0.0.1:9/"}}},
+        {"unknown_type", ad(2, play)},
+        {"negative_type", ad(-1, play)},
+        {"type_past_int", ad(0, play)},
+        {"type_past_int64", ad(0, play)},
         {"not_an_object", 7},
     };
+    defs["type_past_int"]["app_type"] = 4294967299LL;  // 3 once cut to 32 bits
+    defs["type_past_int64"]["app_type"] = 18446744073709551615ULL;
     config()->process_house_ad({{"1", defs}});
     auto all = ads()->get_all();
     std::map<std::string, std::string> texts;
@@ -174,7 +182,7 @@ TEST_F(Configuration, HouseAdFilter) {
     ASSERT_TRUE(all.count("localized"));
     const auto& stored = *all["localized"];
     EXPECT_EQ(stored.get_url(), "market://details?id=x");
-    EXPECT_EQ(stored.get_img(), "http://127.0.0.1:9/p/");
+    EXPECT_EQ(stored.get_img(), "https://127.0.0.1:9/p/");
     EXPECT_EQ(stored.get_app_type(), kelo::app::TINDRA);
     EXPECT_FALSE(stored.is_downloaded());
     EXPECT_TRUE(stored.is_active());
@@ -183,15 +191,15 @@ TEST_F(Configuration, HouseAdFilter) {
 }
 
 TEST_F(Configuration, NothingNewStartsNoDownload) {
-    auto known = kelo::House_ad_record::create(kelo::app::TINDRA, "known", "http://127.0.0.1:9/",
+    auto known = kelo::House_ad_record::create(kelo::app::TINDRA, "known", "https://127.0.0.1:9/",
                                                "https://x.invalid", "Old", false, true);
     ASSERT_TRUE(ads()->save(known));
     config()->process_house_ad(
         {{"1",
           {{"known",
-            {{"app_type", 3}, {"url", {{"play", "https://y.invalid"}}}, {"img", "http://h/"}}},
+            {{"app_type", 3}, {"url", {{"play", "https://y.invalid"}}}, {"img", "https://h/"}}},
            {"mine",
-            {{"app_type", 0}, {"url", {{"play", "https://y.invalid"}}}, {"img", "http://h/"}}}}}});
+            {{"app_type", 0}, {"url", {{"play", "https://y.invalid"}}}, {"img", "https://h/"}}}}}});
     EXPECT_EQ(ads()->pending_downloads(), 0u);
     EXPECT_EQ(ads()->get_all().size(), 1u);
     config()->process_on_launch({{"1", {{"anything", 1}}}});

@@ -1,5 +1,5 @@
-// The house-ad store: checks on remote names and addresses, rows, the check and pick rules, and
-// picture downloads from a local plain-HTTP server.
+// The house-ad store: checks on remote names, types and addresses, rows, the check and pick
+// rules, and picture downloads from a local plain-HTTP server (allowed for those tests only).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,6 +41,10 @@ protected:
         std::ofstream(dir / ("house_ad_" + name), std::ios::binary) << bytes;
     }
     bool has_file(const std::string& name) const { return fs::exists(dir / ("house_ad_" + name)); }
+    // The local picture server speaks plain http, which the shipped settings do not allow.
+    static void allow_plain_http() {
+        kelo::config::i().set("allowed_link_schemes", nlohmann::json::array({"https", "http"}));
+    }
     static void install(const char* package) {
         native::set_parameters(std::string("{\"installed\": [\"") + package + "\"]}");
     }
@@ -66,7 +70,10 @@ TEST(HouseAdChecks, NamesAddressesAndLinks) {
 
     const std::pair<const char*, bool> imgs[] = {
         {"https://h.invalid/p/", true},
-        {"HTTP://h/", true},
+        {"HTTPS://h/", true},
+        {"http://h.invalid/p/", false},
+        {"HTTP://h/", false},
+        {"market://h/", false},
         {"ftp://h/", false},
         {"file:///etc/", false},
         {"javascript:alert(1)", false},
@@ -93,6 +100,13 @@ TEST(HouseAdChecks, NamesAddressesAndLinks) {
     kelo::config::i().set("allowed_link_schemes", nullptr);
     EXPECT_TRUE(House_ad_record::is_allowed_link("https://x"));
     EXPECT_FALSE(House_ad_record::is_allowed_link("market://x"));
+    EXPECT_TRUE(House_ad_record::is_valid_img("https://h/"));
+    EXPECT_FALSE(House_ad_record::is_valid_img("http://h/"));
+    // Plain http pictures only where the settings allow that scheme.
+    kelo::config::i().set("allowed_link_schemes", nlohmann::json::array({"http"}));
+    EXPECT_TRUE(House_ad_record::is_valid_img("http://h/"));
+    EXPECT_FALSE(House_ad_record::is_valid_img("https://h/"));
+    kelo::config::i().set("allowed_link_schemes", nullptr);
 }
 
 TEST_F(HouseAdTest, RefusedRecordsAreNotStored) {
@@ -100,14 +114,17 @@ TEST_F(HouseAdTest, RefusedRecordsAreNotStored) {
         const char* name;
         const char* img;
         const char* url;
+        int type;
     } refused[] = {
-        {"../x", "https://h/", "https://x"},
-        {"ok", "file:///etc/", "https://x"},
-        {"ok", "https://h/", "javascript:alert(1)"},
+        {"../x", "https://h/", "https://x", 3}, {"ok", "file:///etc/", "https://x", 3},
+        {"ok", "http://h/", "https://x", 3},    {"ok", "https://h/", "javascript:alert(1)", 3},
+        {"ok", "https://h/", "https://x", 2},   {"ok", "https://h/", "https://x", -1},
+        {"ok", "https://h/", "https://x", 4},
     };
     for (const auto& c : refused) {
-        SCOPED_TRACE(c.name);
-        auto r = House_ad_record::create(kelo::app::TINDRA, c.name, c.img, c.url, "t", false, true);
+        SCOPED_TRACE(std::string(c.name) + " " + c.img + " " + std::to_string(c.type));
+        auto r = House_ad_record::create(static_cast<Type>(c.type), c.name, c.img, c.url, "t",
+                                         false, true);
         EXPECT_FALSE(r->save());
         EXPECT_EQ(r->get_id(), -1);
     }
@@ -145,6 +162,7 @@ TEST_F(HouseAdTest, RowsRoundTripAndSaveByIdReplaces) {
 }
 
 TEST_F(HouseAdTest, CheckRetiresMarksOrDownloads) {
+    allow_plain_http();
     test_support::HttpTestServer server;
     server.setHandler([](const test_support::HttpRecordedRequest& r) {
         return r.path == "/img/gamma_720.png" ? test_support::HttpReply::ok("picture")
@@ -181,6 +199,7 @@ TEST_F(HouseAdTest, CheckRetiresMarksOrDownloads) {
 }
 
 TEST_F(HouseAdTest, PictureAlreadyDownloadingIsNotFetchedAgain) {
+    allow_plain_http();
     test_support::HttpTestServer server;
     test_support::HttpReply slow = test_support::HttpReply::ok("picture");
     slow.delay_seconds = 0.3;
@@ -194,6 +213,7 @@ TEST_F(HouseAdTest, PictureAlreadyDownloadingIsNotFetchedAgain) {
 }
 
 TEST_F(HouseAdTest, OversizedPictureIsRefusedWhole) {
+    allow_plain_http();
     test_support::HttpTestServer server;
     server.setDefaultReply(
         test_support::HttpReply::ok(std::string(kelo::Downloader::DEFAULT_MAX_BYTES + 1, 'x')));

@@ -11,6 +11,10 @@ namespace kelo {
 namespace app {
 // 0 the black-and-white game, 1 the colour game, 3 the sibling app.
 enum Type : int { ORIGINAL = 0, COLOR = 1, TINDRA = 3 };
+// One of the types above (values from outside are checked before they become a Type).
+constexpr bool is_known(long long value) {
+    return value == ORIGINAL || value == COLOR || value == TINDRA;
+}
 }  // namespace app
 
 class common_distribution {
