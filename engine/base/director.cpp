@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <limits>
 #include <mutex>
 #include <thread>
@@ -63,7 +64,13 @@ Director::Director()
 
 Director::~Director() = default;
 
+float Director::clampFrameTime(float dt) {
+    if (!std::isfinite(dt) || dt < 0.0f) return 0.0f;
+    return std::min(dt, MAX_FRAME_TIME);
+}
+
 void Director::mainLoop(float dt) {
+    if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
     _delta_time = dt;
     if (!_animating) {
         // Functions queued from other threads still run, so nothing waits forever.
@@ -94,7 +101,7 @@ void Director::run(const std::function<bool()>& keep_running) {
         auto now = clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
-        mainLoop(std::min(dt, 0.25f));
+        mainLoop(clampFrameTime(dt));
         auto spent = clock::now() - now;
         auto budget = std::chrono::duration<double>(_animation_interval);
         if (spent < budget) std::this_thread::sleep_for(budget - spent);

@@ -42,6 +42,12 @@ struct ViewMetrics {
 
 class Director {
 public:
+    // The longest frame the real-time loop steps at once; a longer pause is cut to it.
+    static constexpr float MAX_FRAME_TIME = 0.25f;
+    // A frame time from outside made safe: NaN, infinite or negative gives 0, above
+    // MAX_FRAME_TIME gives MAX_FRAME_TIME.
+    static float clampFrameTime(float dt);
+
     static Director* getInstance();
     // Ends the current instance (its frame hooks, scheduler and pending releases) and makes a
     // fresh one on the next getInstance(). For tests and for the end of the process.
@@ -52,13 +58,15 @@ public:
     Scheduler* getScheduler() { return _scheduler.get(); }
 
     // One frame with the given dt: the scheduler (main-thread queue, updates, timers), then the
-    // frame hooks in order (layout, drawing), then the deferred-release pool.
+    // frame hooks in order (layout, drawing), then the deferred-release pool. A NaN, infinite
+    // or negative dt counts as 0 (it would stall every timer for good); a long one is stepped
+    // as given, so tests may jump ahead.
     // While the animation is stopped, a frame only drains the main-thread queue.
     void mainLoop(float dt);
     void stepFrames(int frames, float dt);
 
     // Real-time loop at the animation interval until end() is called or `keep_running`
-    // answers false. Each frame's dt is measured (and clamped to 0.25 s).
+    // answers false. Each frame's dt is measured (and clamped to MAX_FRAME_TIME).
     void run(const std::function<bool()>& keep_running = {});
 
     void startAnimation();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -175,6 +176,40 @@ TEST(Director, StoppedAnimationStillRunsQueuedFunctionsButNoTimers) {
     d->stepFrames(2, 0.1f);
     EXPECT_EQ(timer_runs, 2);
     engine::Director::destroyInstance();
+}
+
+// Frame times that are not a length of time count as 0: a timer of 0.5 s still fires after
+// the next half second of ordinary frames, and the clock stays a number.
+TEST(Director, NonFiniteOrNegativeFrameTimesCountAsZero) {
+    auto* d = engine::Director::getInstance();
+    int target = 0, fired = 0;
+    d->getScheduler()->schedule([&](float) { ++fired; }, &target, 0.5f, false, "half");
+    for (const float dt :
+         {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+          -std::numeric_limits<float>::infinity(), -1.0f}) {
+        d->mainLoop(dt);
+        EXPECT_EQ(d->getDeltaTime(), 0.0f);
+    }
+    EXPECT_EQ(fired, 0);
+    EXPECT_EQ(d->getTotalTime(), 0.0);
+    d->stepFrames(6, 0.1f);
+    EXPECT_EQ(fired, 1);
+    engine::Director::destroyInstance();
+}
+
+TEST(Director, FrameTimesFromOutsideAreClamped) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::pair<float, float> cases[] = {
+        {nan, 0.0f},    {inf, 0.0f},
+        {-inf, 0.0f},   {-0.5f, 0.0f},
+        {0.0f, 0.0f},   {0.016f, 0.016f},
+        {0.25f, 0.25f}, {0.3f, 0.25f},
+        {1e9f, 0.25f},  {std::numeric_limits<float>::max(), 0.25f},
+    };
+    for (const auto& [in, out] : cases) {
+        EXPECT_EQ(engine::Director::clampFrameTime(in), out) << in;
+    }
 }
 
 TEST(DirectorThreaded, FirstUseFromSeveralThreadsMakesOneDirector) {

@@ -84,7 +84,7 @@ JNIEXPORT jboolean JNICALL ENGINE_LOOP_EXPORT(step)(JNIEnv*, jclass, jfloat dt) 
     bool running = false;
     kelo::jni_export::guarded_body(__PRETTY_FUNCTION__, [&] {
         auto* director = engine::Director::getInstance();
-        director->mainLoop(static_cast<float>(dt));
+        director->mainLoop(engine::Director::clampFrameTime(static_cast<float>(dt)));
         running = !director->isEnding();
     });
     return running ? JNI_TRUE : JNI_FALSE;
