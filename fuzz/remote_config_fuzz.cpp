@@ -1,73 +1,103 @@
-// Remote configuration texts (plain, or zlib as they come in a reply) handed to a configuration
-// that reads its parts strictly: nothing escapes, and "init" counts as applied only when its
-// handler finished.
+// Remote configuration texts (plain, or zlib as they come in a reply) through the game's own
+// handlers (house ads, launch, init) with a real user database and settings: nothing escapes a
+// handler, every house ad stored passes the store's checks, and "init" is applied once.
+//
+// Input: one byte of flags, then the text. Flag bit 0: the text is inflated first, as the
+// analytics reply is.
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/director.h"
 #include "engine/platform/settings_store.h"
-#include "kelo/core/analytics.h"
+#include "game/data/configuration.h"
+#include "game/data/preferences.h"
 #include "kelo/core/base/codecs/zip.h"
+#include "kelo/core/base/config.h"
+#include "kelo/core/base/json_nesting.h"
 #include "kelo/core/base/singleton.h"
 #include "kelo/core/event_manager.h"
+#include "kelo/core/house_ad.h"
+#include "kelo/core/native/common_distribution.h"
+#include "kelo/core/native/environment.h"
+#include "kelo/core/native/native.h"
 #include "kelo/core/preferences.h"
 
 namespace {
 
 using nlohmann::json;
 
-class StrictConfiguration : public kelo::common_configuration {
-public:
-    void process_initialization(const json& init) override {
-        for (const auto& app : init.items()) {
-            for (const char* key :
-                 {"tutorial_v2", "tutorial_v3", "controls_v2", "controls_v3", "autocomplete"}) {
-                if (app.value().contains(key)) app.value().at(key).get<int>();
-            }
-        }
-        init_done = true;
-    }
-    void process_house_ad(const json& house_ad) override {
-        for (const auto& app : house_ad.items()) {
-            for (const auto& ad : app.value().items()) {
-                ad.value().at("app_type").get<int>();
-                ad.value().at("img").get<std::string>();
-                ad.value().at("url").at("play").get<std::string>();
-                ad.value().at("text").at("en").get<std::string>();
-            }
-        }
-    }
-    void process_on_launch(const json& launch) override { launch.at("message").get<std::string>(); }
-    bool init_done = false;
-};
+void set_up() {
+    // In memory where the system has it: every stored ad and setting is synced to disk.
+    std::string dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    dir += "/remote_config_fuzz_XXXXXX";
+    if (mkdtemp(dir.data()) == nullptr) abort();
+    static const std::string folder = dir;
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    });
+    // Picture downloads go to a closed local port, never out to the network.
+    setenv("http_proxy", "http://127.0.0.1:9", 1);
+    setenv("https_proxy", "http://127.0.0.1:9", 1);
+    unsetenv("no_proxy");
+    unsetenv("NO_PROXY");
+    environment::setWritablePath(dir);
+    engine::SettingsStore::getInstance()->setFilePath(dir + "/settings.json");
+    kelo::config::i().set("allowed_link_schemes", json::array({"https", "market"}));
+    t_singleton<kelo::common_distribution>::i()->set(kelo::app::ORIGINAL, "quillet", "play");
+    native::set_parameters(R"({"installed": ["com.brenvik.quilletcolor"]})");
+}
+
+// The handlers are called on their own as well, so an exception is not hidden by the guard
+// the base class puts around each part.
+void call_handlers_directly(configuration& handlers, const std::string& text) {
+    const json doc = json_nesting::parse(text);
+    if (doc.is_discarded() || !doc.is_object() || !doc.contains("config")) return;
+    const json& config = doc["config"];
+    if (!config.is_object()) return;
+    if (config.contains("house_ad")) handlers.process_house_ad(config["house_ad"]);
+    if (config.contains("launch")) handlers.process_on_launch(config["launch"]);
+    if (config.contains("init")) handlers.process_initialization(config["init"]);
+}
+
+bool has_init(const std::string& text) {
+    const json doc = json_nesting::parse(text);
+    return !doc.is_discarded() && doc.is_object() && doc.contains("config") &&
+           doc["config"].is_object() && doc["config"].contains("init");
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool ready = [] {
-        char dir[] = "/tmp/remote_config_fuzz_XXXXXX";
-        if (mkdtemp(dir) == nullptr) abort();
-        engine::SettingsStore::getInstance()->setFilePath(std::string(dir) + "/settings.json");
-        return true;
-    }();
+    static const bool ready = (set_up(), true);
     (void)ready;
     if (size == 0) return 0;
     std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
-    if (data[0] & 1) text = zip::decompress_string(text, zip::NETWORK_LIMIT);
+    if (data[0] & 1) text = kelo::zip::decompress_string(text, kelo::zip::NETWORK_LIMIT);
 
+    kelo::House_ad* ads = t_singleton<kelo::House_ad>::i();
     {
-        StrictConfiguration configuration;
-        configuration.on_configuration_ready(text);
-        if (configuration.is_applied() != configuration.init_done) abort();
-        if (configuration.is_applied())
-            t_singleton<kelo::common_preferences>::i()->setConfigApplied(false);
+        configuration handlers;
+        handlers.on_configuration_ready(text);
+        if (handlers.is_applied() != has_init(text)) abort();
+        for (const auto& [name, ad] : ads->get_all()) {
+            if (!ad->is_valid() || ad->get_app_type() != kelo::app::TINDRA || ad->get_url().empty())
+                abort();
+        }
+        ads->clear();
+        call_handlers_directly(handlers, text);
     }
-    t_singleton<kelo::EventManager>::i()->update(
-        0.0f);  // drops the listener added and removed above
+    ads->clear();
+    t_singleton<kelo::common_preferences>::i()->setConfigApplied(false);
+    t_singleton<Preferences>::i()->setTutorialVersion(0);
+    // Drops the listener added and removed above, and hands back finished downloads.
+    engine::Director::getInstance()->mainLoop(0.0f);
     return 0;
 }
