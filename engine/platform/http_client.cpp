@@ -135,6 +135,11 @@ void HttpClient::Impl::finish(std::unique_ptr<Transfer> t, CURLcode code) {
             response.error = "no response";
         }
     } else if (t->over_limit || code == CURLE_FILESIZE_EXCEEDED) {
+        // The peer answered; only its body is refused. Callers may still act on the status.
+        long status = 0;
+        curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+        response.status = status > 0 ? status : -1;
+        response.body_over_limit = true;
         response.error = "response body over " + std::to_string(t->max_body) + " bytes";
     } else {
         response.error = t->error_buffer[0] != '\0' ? t->error_buffer : curl_easy_strerror(code);

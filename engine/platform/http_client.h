@@ -13,9 +13,12 @@ namespace engine {
 struct HttpResponse {
     bool succeeded = false;  // a whole response with a 2xx status
     long status = -1;        // the HTTP status; -1 when no whole response came (refused,
-                             // dropped, timed out, body over the limit, bad URL)
-    std::string body;        // the body bytes as received; empty whenever status is -1
+                             // dropped, timed out, bad URL); kept when only the body was cut
+    std::string body;        // the body bytes as received; empty unless the response is whole
     std::string error;       // why it failed ("" for a whole response, whatever its status)
+    // The status line came but the body was over the size limit: it was dropped, and the
+    // response does not count as succeeded whatever its status.
+    bool body_over_limit = false;
 };
 
 using HttpCallback = std::function<void(const HttpResponse&)>;
@@ -67,7 +70,8 @@ public:
     void setTimeout(double seconds);
     // A PEM file of trusted certificates for https; "" means the system's store.
     void setCaFile(const std::string& path);
-    // The largest response body accepted; a longer one fails as a whole (status -1).
+    // The largest response body accepted; a longer one is dropped and the response fails
+    // (body_over_limit, the status as it came).
     void setMaxBodySize(size_t bytes);
 
     // Requests whose transfer has not ended yet.

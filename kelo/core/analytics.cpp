@@ -282,7 +282,10 @@ void Analytics::process_response(const engine::HttpResponse& response) {
     _request.reset();
     logger::addEvent(__PRETTY_FUNCTION__, std::to_string(response.status));
     if (response.status == 200) {
+        // The service took the events even when its reply was too large to read: sending them
+        // again would count them twice.
         remove_sent_events();
+        if (response.body_over_limit) logger::addEvent(__PRETTY_FUNCTION__, "reply over the cap");
         const std::string text = zip::decompress_string(response.body, zip::NETWORK_LIMIT);
         if (!text.empty()) {
             t_singleton<EventManager>::i()->dispatch_event(

@@ -143,7 +143,7 @@ TEST_F(HttpClientThreaded, OnlyHttpAndHttpsAreSpoken) {
     EXPECT_EQ(r.status, -1);
 }
 
-TEST_F(HttpClientThreaded, BodyOverTheLimitFailsWhole) {
+TEST_F(HttpClientThreaded, BodyOverTheLimitIsDroppedButTheStatusKept) {
     client()->setMaxBodySize(1000);
     HttpReply at_limit = HttpReply::ok(std::string(1000, 'a'));
     HttpReply over = HttpReply::ok(std::string(5000, 'b'));
@@ -171,10 +171,12 @@ TEST_F(HttpClientThreaded, BodyOverTheLimitFailsWhole) {
             EXPECT_EQ(r.body, c.reply.body);
         } else {
             EXPECT_FALSE(r.succeeded);
-            EXPECT_EQ(r.status, -1);
+            EXPECT_EQ(r.status, 200);
+            EXPECT_TRUE(r.body_over_limit);
             EXPECT_EQ(r.body, "");
             EXPECT_NE(r.error.find("1000"), std::string::npos) << r.error;
         }
+        EXPECT_EQ(r.body_over_limit, !c.whole);
     }
 }
 

@@ -86,12 +86,16 @@ TEST_F(AnalyticsService, UploadsInBatchesOfAHundredByIdAndDeletesWhatWasAccepted
 }
 
 TEST_F(AnalyticsService, RepliesDecideWhetherEventsAreKept) {
+    // A reply over the client's body limit after a 200 still means the events arrived.
+    engine::HttpClient::getInstance()->setMaxBodySize(100000);
     const struct {
         const char* fault;
         bool kept;
     } cases[] = {
-        {"status 500", false}, {"status 400", false}, {"status 404", true}, {"status 503", true},
-        {"drop", true},        {"garbage", false},    {"bomb", false},
+        {"status 500", false}, {"status 400", false},
+        {"status 404", true},  {"status 503", true},
+        {"drop", true},        {"garbage", false},
+        {"bomb", false},       {"oversized 200000", false},
     };
     int seq = 0;
     for (const auto& c : cases) {
@@ -107,7 +111,7 @@ TEST_F(AnalyticsService, RepliesDecideWhetherEventsAreKept) {
         EXPECT_EQ(stored(), 0u);
     }
     // One request per case, and a second one for each of the three kept batches.
-    EXPECT_EQ(service->number("requests"), 10);
+    EXPECT_EQ(service->number("requests"), 11);
 }
 
 TEST_F(AnalyticsService, SlowReplyPastTheTimeoutKeepsTheEvents) {
