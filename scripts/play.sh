@@ -3,13 +3,16 @@
 # Without a display it runs headless (SDL's offscreen window) for 120 frames unless --frames is
 # given. Extra arguments go to the desktop host (see --help).
 set -euo pipefail
+# Relative paths in the arguments (--script, --capture-dir, --writable, --assets) are taken
+# from the folder the command was started in.
+start=$PWD
 cd "$(dirname "$0")/.."
 scripts/setup.sh dev
 if [ -z "${JAVA_HOME:-}" ] && command -v javac >/dev/null; then
   JAVA_HOME=$(dirname "$(dirname "$(readlink -f "$(command -v javac)")")")
   export JAVA_HOME
 fi
-args=(--assets assets)
+args=(--assets "$PWD/assets")
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
   export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
@@ -35,4 +38,5 @@ if [ -n "$port" ] && ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
   trap '[ -n "$service_pid" ] && kill "$service_pid" 2>/dev/null || true' EXIT
 fi
 
-java -Djava.library.path=build/dev -jar build/dev/host/nonogram-host.jar "${args[@]}" "$@"
+java -Djava.library.path=build/dev -Dhost.startDir="$start" -jar build/dev/host/nonogram-host.jar \
+  "${args[@]}" "$@"

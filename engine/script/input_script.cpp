@@ -138,8 +138,8 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
                     return fail("dt must be in (0, 1]");
                 break;
             case ScriptStep::Kind::COORDS:
-                if (step.word != "world" && step.word != "view")
-                    return fail("coords is world or view");
+                if (step.word != "world" && step.word != "view" && step.word != "share")
+                    return fail("coords is world, view or share");
                 break;
             case ScriptStep::Kind::WAIT:
             case ScriptStep::Kind::TAP:
@@ -220,7 +220,18 @@ bool ScriptRunner::frames(long count) {
 }
 
 Vec2 ScriptRunner::toView(float x, float y) const {
-    return _view_coords ? Vec2(x, y) : _view->worldToView(Vec2(x, y));
+    switch (_coords) {
+        case Coords::VIEW:
+            return Vec2(x, y);
+        case Coords::SHARE: {
+            const Vec2 origin = _view->getVisibleOrigin();
+            const Size size = _view->getVisibleSize();
+            return _view->worldToView(Vec2(origin.x + x * size.width, origin.y + y * size.height));
+        }
+        case Coords::WORLD:
+            break;
+    }
+    return _view->worldToView(Vec2(x, y));
 }
 
 // kind: 0 down, 1 move, 2 up. `point` in view pixels.
@@ -256,7 +267,9 @@ bool ScriptRunner::run(const InputScript& script, std::string* error) {
                 _dt = n[0];
                 break;
             case ScriptStep::Kind::COORDS:
-                _view_coords = step.word == "view";
+                _coords = step.word == "view"    ? Coords::VIEW
+                          : step.word == "share" ? Coords::SHARE
+                                                 : Coords::WORLD;
                 break;
             case ScriptStep::Kind::WAIT:
                 if (!frames(framesFor(n[0]))) return fail(step, ended);

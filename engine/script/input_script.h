@@ -4,8 +4,9 @@
 //
 // One step per line; '#' starts a comment; words are separated by blanks.
 //   dt SECONDS                 frame time for the steps that follow (default 1/60)
-//   coords world|view          how points are read: world = design points, y up (default);
-//                              view = window pixels, y down
+//   coords world|view|share    how points are read: world = design points, y up (default);
+//                              view = window pixels, y down; share = shares (0 to 1) of the
+//                              visible width and height, y up, so one script fits any window
 //   wait SECONDS               step frames for this long (rounded up to whole frames)
 //   frames N                   step N frames
 //   tap X Y [SECONDS]          finger down at (X, Y), held SECONDS (default: one frame), up
@@ -111,7 +112,8 @@ private:
     GLView* _view;
     std::string _capture_dir;
     float _dt = 1.0f / 60.0f;
-    bool _view_coords = false;
+    enum class Coords { WORLD, VIEW, SHARE };
+    Coords _coords = Coords::WORLD;
     double _time = 0.0;
     long _frames = 0;
     std::vector<std::string> _captured;

@@ -128,6 +128,13 @@ TEST_F(ScriptReplay, PinchMovesTwoFingersApart) {
                                               "ended 0 70,50", "ended 1 130,50"}));
 }
 
+// Shares of the visible area, y up: the same script reaches the same places in any window.
+TEST_F(ScriptReplay, ShareCoordinatesAreFractionsOfTheVisibleArea) {
+    ASSERT_TRUE(replay("coords share\ntap 0.25 0.5\ndrag 0 0.1 1 0.1 0.01\n"));
+    EXPECT_EQ(log_, (std::vector<std::string>{"began 0 50,50", "ended 0 50,50", "began 0 0,10",
+                                              "moved 0 200,10", "ended 0 200,10"}));
+}
+
 TEST_F(ScriptReplay, WheelMinimiseAndHoldGoThroughTheWindow) {
     std::vector<bool> told;
     view_->setVisibilityCallback([&](bool shown) { told.push_back(shown); });

@@ -8,6 +8,7 @@ pentatonic scale, soft sine chords and a bass. Note tails and echo past the loop
 folded back onto its start, so it repeats without a seam. The melody is drawn from a seeded
 generator and sox runs in its repeatable mode, so the output is the same on every run.
 """
+import argparse
 import random
 import subprocess
 import sys
@@ -78,6 +79,7 @@ def mix(paths, out):
 
 
 def main():
+    argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter).parse_args()
     for tool in ("sox", "lame"):
         if subprocess.run(["which", tool], capture_output=True).returncode:
             sys.exit(f"music: {tool} is missing (scripts/setup.sh installs it)")

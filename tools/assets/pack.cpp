@@ -197,8 +197,13 @@ void run(std::istream& in) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::string usage = "usage: asset_pack <job file>\n";
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::cout << usage;
+        return 0;
+    }
     if (argc != 2) {
-        std::cerr << "usage: asset_pack <job file>\n";
+        std::cerr << usage;
         return 2;
     }
     try {

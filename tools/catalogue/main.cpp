@@ -438,11 +438,16 @@ int dump(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::string usage = "usage: catalogue_tool build|check|dump ...\n";
     if (argc < 2) {
-        std::cerr << "usage: catalogue_tool build|check|dump ...\n";
+        std::cerr << usage;
         return 2;
     }
     const std::string command = argv[1];
+    if (command == "--help" || command == "-h") {
+        std::cout << usage;
+        return 0;
+    }
     Options o;
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];

@@ -15,11 +15,15 @@ import json
 import os
 import re
 import subprocess
+import sys
 import tempfile
 from collections import Counter
 from pathlib import Path
 
-from PIL import Image, ImageDraw, ImageFont
+try:
+    from PIL import Image, ImageDraw, ImageFont
+except ImportError:  # --help works without it; drawing does not
+    Image = ImageDraw = ImageFont = None
 
 HERE = Path(__file__).resolve().parent
 ROOT = HERE.parent.parent
@@ -472,11 +476,13 @@ def make(kind, tool, jobs):
 
 
 def main():
-    parser = argparse.ArgumentParser()
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--tool", required=True)
     parser.add_argument("--jobs", type=int, default=6)
     parser.add_argument("--kind", choices=["bw", "color", "both"], default="both")
     args = parser.parse_args()
+    if Image is None:
+        sys.exit("make_sources: needs python3-pil")
     tool = os.path.abspath(args.tool)
     for kind in (["bw", "color"] if args.kind == "both" else [args.kind]):
         make(kind, tool, args.jobs)

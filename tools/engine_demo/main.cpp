@@ -16,11 +16,12 @@
 
 namespace {
 
-int usage() {
-    std::fprintf(stderr,
+// On standard output with status 0 when asked for, else on standard error with status 2.
+int usage(bool asked = false) {
+    std::fprintf(asked ? stdout : stderr,
                  "usage: engine_demo [--frames N] [--out DIR] [--dt SECONDS] [--window] "
                  "[--data DIR] [--script FILE]\n");
-    return 2;
+    return asked ? 0 : 2;
 }
 
 }  // namespace
@@ -58,6 +59,8 @@ int main(int argc, char** argv) {
             script_file = v;
         } else if (arg == "--window") {
             window = true;
+        } else if (arg == "--help" || arg == "-h") {
+            return usage(true);
         } else {
             return usage();
         }

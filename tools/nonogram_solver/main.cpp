@@ -41,16 +41,18 @@
 
 namespace {
 
-int usage() {
+// The usage text: on standard output with status 0 when asked for, else on standard error
+// with status 2.
+int usage(bool asked = false) {
     std::fprintf(
-        stderr,
+        asked ? stdout : stderr,
         "usage: nonogram_solver line --clues \"3 1\" --cells FFFXF [--colors \"0 5\"]\n"
         "       nonogram_solver hint --cols C --rows R [--colors L] [--board TEXT] [--repeat]\n"
         "       nonogram_solver solve --cols C --rows R [--colors L] [--full]\n"
         "       nonogram_solver hint --db FILE --id N [--board TEXT] [--repeat]\n"
         "       nonogram_solver solve --db FILE --id N [--full]\n"
         "       (with --db: [--config FILE] [--colors FILE])\n");
-    return 2;
+    return asked ? 0 : 2;
 }
 
 std::vector<int> numbers(const std::string& text) {
@@ -398,6 +400,7 @@ int run_hint(const std::map<std::string, std::string>& opt) {
 int main(int argc, char** argv) {
     if (argc < 2) return usage();
     const std::string command = argv[1];
+    if (command == "--help" || command == "-h") return usage(true);
     const auto opt = options(argc, argv, 2);
     if (command == "line") return run_line(opt);
     if (command == "hint") return run_hint(opt);

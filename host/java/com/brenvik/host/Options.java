@@ -9,8 +9,8 @@ import java.util.List;
 
 /** Command-line options of the desktop host. */
 public final class Options {
-    Path assets = Paths.get("assets");
-    Path writable;            // null: the per-user data folder
+    public Path assets = Paths.get("assets");
+    public Path writable;     // null: the per-user data folder
     int appType = 0;
     String store = "play";
     int width = 720;
@@ -19,8 +19,8 @@ public final class Options {
     String language;          // null: the machine's locale
     boolean headless;
     long frames;              // 0: until the engine ends
-    Path script;              // null: frames in real time
-    Path captureDir;          // null: the working folder
+    public Path script;       // null: frames in real time
+    public Path captureDir;   // the folder the command was started in unless given
     final Deque<String> texts = new ArrayDeque<>();
     final Deque<String> emails = new ArrayDeque<>();
     final List<String> installed = new ArrayList<>();
@@ -40,20 +40,33 @@ public final class Options {
         "  --headless          no dialogs (the default without a display)",
         "  --frames N          stop after N frames",
         "  --script FILE       replay an input script (taps, drags, keys, waits, captures), then stop",
-        "  --capture-dir DIR   where the script's captures go (default: the working folder)",
+        "  --capture-dir DIR   where the script's captures go (default: the folder the command",
+        "                      was started in, from which every relative path is taken)",
         "On standard input: 'back', 'menu' (keys), 'background', 'foreground' (the app leaves",
         "the screen and comes back) and 'quit'.");
 
+    /** The folder the command was started in: relative paths are taken from it. A launcher
+     *  that changes folder first passes it as -Dhost.startDir. */
+    static Path startFolder() {
+        String given = System.getProperty("host.startDir");
+        return Paths.get(given != null && !given.isEmpty() ? given : System.getProperty("user.dir"));
+    }
+
+    private static Path path(String[] args, int i, String option) {
+        return startFolder().resolve(value(args, i, option)).normalize();
+    }
+
     public static Options parse(String[] args) {
         Options o = new Options();
+        o.assets = startFolder().resolve(o.assets).normalize();
         String display = System.getenv("DISPLAY");
         String wayland = System.getenv("WAYLAND_DISPLAY");
         o.headless = (display == null || display.isEmpty()) && (wayland == null || wayland.isEmpty());
         for (int i = 0; i < args.length; ++i) {
             String a = args[i];
             switch (a) {
-                case "--assets": o.assets = Paths.get(value(args, ++i, a)); break;
-                case "--writable": o.writable = Paths.get(value(args, ++i, a)); break;
+                case "--assets": o.assets = path(args, ++i, a); break;
+                case "--writable": o.writable = path(args, ++i, a); break;
                 case "--app-type": o.appType = number(value(args, ++i, a), a); break;
                 case "--store": o.store = value(args, ++i, a); break;
                 case "--size": {
@@ -70,14 +83,16 @@ public final class Options {
                 case "--email": o.emails.add(value(args, ++i, a)); break;
                 case "--headless": o.headless = true; break;
                 case "--frames": o.frames = number(value(args, ++i, a), a); break;
-                case "--script": o.script = Paths.get(value(args, ++i, a)); break;
-                case "--capture-dir": o.captureDir = Paths.get(value(args, ++i, a)); break;
+                case "--script": o.script = path(args, ++i, a); break;
+                case "--capture-dir": o.captureDir = path(args, ++i, a); break;
                 case "--help": case "-h": throw new IllegalArgumentException("");
                 default: throw new IllegalArgumentException("unknown option " + a);
             }
         }
         if (o.appType != 0 && o.appType != 1) throw new IllegalArgumentException("--app-type is 0 or 1");
         if (o.width <= 0 || o.height <= 0 || o.dpi <= 0) throw new IllegalArgumentException("sizes must be positive");
+        if (o.frames < 0) throw new IllegalArgumentException("--frames takes a count of 0 or more");
+        if (o.captureDir == null) o.captureDir = startFolder();
         return o;
     }
 

@@ -12,6 +12,7 @@ import engine.Renderer;
 import java.io.IOException;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.nio.file.Paths;
 import java.nio.file.attribute.PosixFilePermissions;
 import java.util.ArrayList;
 import java.util.Arrays;
@@ -156,6 +157,27 @@ public final class JniDriver {
         facts = Arrays.asList(Probe.facts());
         check(facts.contains("tablet=false") && facts.contains("app_type=0") && facts.contains("app_name=Nonogram"),
               "phone defaults: " + facts);
+
+        // Options: relative paths from the folder the command was started in; no negative
+        // frame count.
+        System.setProperty("host.startDir", work.toString());
+        Options relative = Options.parse(new String[] {"--script", "walk.txt", "--capture-dir", "shots",
+                                                       "--writable", "../data", "--assets", "/abs/assets"});
+        checkEquals(work.resolve("walk.txt"), relative.script, "script from the start folder");
+        checkEquals(work.resolve("shots"), relative.captureDir, "captures from the start folder");
+        checkEquals(work.getParent().resolve("data"), relative.writable, "data folder from the start folder");
+        checkEquals(Paths.get("/abs/assets"), relative.assets, "an absolute path as given");
+        checkEquals(work, Options.parse(new String[] {}).captureDir, "captures by default in the start folder");
+        System.clearProperty("host.startDir");
+        for (String frames : new String[] {"-1", "-100"}) {
+            boolean refused = false;
+            try {
+                Options.parse(new String[] {"--frames", frames});
+            } catch (IllegalArgumentException e) {
+                refused = e.getMessage().contains("--frames");
+            }
+            check(refused, "--frames " + frames + " refused");
+        }
 
         // Battery level from a power-supply tree.
         Path power = work.resolve("power");
