@@ -81,6 +81,26 @@ void appendUtf8(std::string& out, char32_t cp) {
     }
 }
 
+// Chinese and Japanese lines may break between any two characters of these scripts.
+bool breaksAnywhere(char32_t c) {
+    return (c >= 0x3000 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x4DBF) ||
+           (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFF00 && c <= 0xFFEF);
+}
+
+// Closing marks and small kana that never begin a line, and opening marks that never end one.
+bool neverStartsALine(char32_t c) {
+    static const std::u32string marks =
+        U"、。，．・：；？！ー）」』】〕〉》｝〙〗〟’”ゝゞヽヾぁぃぅぇぉっゃゅょゎァィゥェォッャュ"
+        U"ョヮヵヶ"
+        U")]}.,!?:;%";
+    return marks.find(c) != std::u32string::npos;
+}
+bool neverEndsALine(char32_t c) {
+    static const std::u32string marks = U"（「『【〔〈《｛“‘([{";
+    return marks.find(c) != std::u32string::npos;
+}
+
 enum class Dir { LTR, RTL, NEUTRAL };
 
 bool isSpace(char32_t c) {
@@ -446,11 +466,19 @@ void Label::updateLayout() {
                     _lines.push_back(layouter.line(p, from, trimEnd(p, from, n)));
                     break;
                 }
-                // The furthest break that fits; a break comes after white space, or anywhere
-                // when asked.
+                // The furthest break that fits; a break comes after white space, between
+                // Chinese or Japanese characters, or anywhere when asked, but never before a
+                // closing mark or after an opening one.
+                auto allowed = [&](size_t to) {
+                    return to == n ||
+                           (!neverStartsALine(p.cps[to]) && !neverEndsALine(p.cps[to - 1]));
+                };
                 size_t best = 0;
                 for (size_t to = from + 1; to <= n; ++to) {
-                    bool breakable = to == n || _break_anywhere || isSpace(p.cps[to - 1]);
+                    bool breakable = to == n || isSpace(p.cps[to - 1]) ||
+                                     ((_break_anywhere || breaksAnywhere(p.cps[to - 1]) ||
+                                       breaksAnywhere(p.cps[to])) &&
+                                      allowed(to));
                     if (!breakable) continue;
                     size_t visible = trimEnd(p, from, to);
                     if (visible > from && layouter.width(p, from, visible) > wrap) break;

@@ -162,6 +162,27 @@ TEST_F(Labels, TheSystemFontCoversArabicHebrewAndCjk) {
     }
 }
 
+// Chinese and Japanese wrap between characters, but a closing mark never begins a line.
+TEST_F(Labels, CjkWrapsBetweenCharactersButNotBeforeAClosingMark) {
+    if (!hasFamily("Noto Sans CJK SC", "CJK")) GTEST_SKIP() << "the Noto fonts are not installed";
+    auto text_of = [](const Label::Line& line) {
+        std::string out;
+        for (const auto& run : line.runs) out += run.text;
+        return out;
+    };
+    const std::string body = "進行状況を端末間で同期できます";
+    Label* probe = Label::createWithSystemFont(body, "Helvetica", 20);
+    Label* l = Label::createWithSystemFont(body + "。", "Helvetica", 20,
+                                           Size(probe->getContentSize().width + 1, 0));
+    ASSERT_EQ(l->getStringNumLines(), 2);
+    EXPECT_EQ(text_of(l->getLines()[1]), "す。");
+
+    Label* chinese =
+        Label::createWithSystemFont("你好世界你好世界你好", "Helvetica", 20, Size(70, 0));
+    EXPECT_GE(chinese->getStringNumLines(), 3);
+    for (const auto& line : chinese->getLines()) EXPECT_LE(line.width, 70);
+}
+
 TEST_F(Labels, RightToLeftRunsAreOrderedForDisplay) {
     if (!hasFamily("Noto Sans Hebrew", "Hebrew"))
         GTEST_SKIP() << "Noto Sans Hebrew is not installed";
