@@ -1,5 +1,5 @@
-// The puzzle screen, as far as the board view calls it. A small stand-in: the screen itself
-// replaces it.
+// The puzzle screen, as far as the board view, the input modes and the heads-up display call it. A
+// small stand-in: the screen itself replaces it.
 #pragma once
 
 #include "game/board/logic/game_entity.h"
@@ -13,4 +13,9 @@ public:
     virtual void handleComplete() {}
     // The board's container moved.
     virtual void onFieldPositionChanged() {}
+    // The input mode keeps the gesture (the board does not pan).
+    virtual void chooseMoveMode() {}
+    // The heads-up display's undo and hint buttons.
+    virtual void undo() {}
+    virtual void hint() {}
 };
