@@ -28,17 +28,8 @@ int block_cell(float d, int cell, int gap) {
 
 Point cell_origin(const FieldSizes& g, int index) {
     if (g.width <= 0 || g.height <= 0) return {};
-    const int c = index % g.width;
-    const int r = g.height - index / g.width - 1;
-    const int hm = g.height % 5;
-    Point p;
-    p.x =
-        static_cast<float>(g.left_panel_width + g.frame + g.gap + c * g.cell + 2 * g.gap * (c / 5));
-    int y = g.frame + g.palette_band + g.cell * r + 2 * g.gap * ((r - hm) / 5);
-    if (g.doubled) y += g.gap + g.top_panel_height;
-    if (hm > 0 && r >= hm) y += 2 * g.gap;
-    p.y = static_cast<float>(y);
-    return p;
+    const board_layout::Point p = board_layout::cell_position(g, index);
+    return {p.x, p.y};
 }
 
 Point cell_centre(const FieldSizes& g, int index) {
