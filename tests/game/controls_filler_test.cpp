@@ -1,0 +1,172 @@
+#include "game/board/controls_filler.h"
+
+#include "game/board/filler.h"
+#include "game/board/num.h"
+#include "play_fixture.h"
+
+namespace play_test {
+namespace {
+
+using V = engine::Vec2;
+
+class Pens : public PlayFixture {
+protected:
+    void SetUp() override {
+        start();
+        open(make_puzzle(blank(10, 10)), 2);
+    }
+    ControlsFiller* mode() { return static_cast<ControlsFiller*>(controls); }
+    Filler* fill_pen() { return hud->getFillerFill(); }
+    Filler* cross_pen() { return hud->getFillerCross(); }
+    V centre_of(const Filler* pen) const {
+        return pen->getParent()->convertToWorldSpace(pen->getPosition());
+    }
+    V tip_of(const Filler* pen) const {
+        return pen->getParent()->convertToWorldSpace(pen->getTip());
+    }
+    float cell() const { return field->get_sizes().cell * field->get_container()->getScale(); }
+    std::string board() {
+        std::string s;
+        for (int v : states()) s += v == -2 ? '.' : v == -1 ? 'x' : '#';
+        return s;
+    }
+    std::string row(int r) { return board().substr(size_t(r * 10), 10); }
+    // Presses a pen and drags it by `offset` (the first small move passes the threshold).
+    void stroke(Filler* pen, const V& offset, bool lift = true) {
+        const V from = centre_of(pen);
+        press(from);
+        frames(1);
+        move(from + V(0.5f, 0));
+        frames(1);
+        drag(from + V(0.5f, 0), from + V(0.5f, 0) + offset, 8);
+        if (lift) {
+            release(from + V(0.5f, 0) + offset);
+            frames(1);
+        }
+    }
+    void summon(int column, int r) {
+        tap(cell_point(column, r));
+        run_for(0.2f);
+    }
+    size_t closed_steps() const { return mode_const()->get_history().steps().size() - 1; }
+    const ControlsFiller* mode_const() const {
+        return static_cast<const ControlsFiller*>(controls);
+    }
+};
+
+TEST_F(Pens, SummonMoveAndHide) {
+    summon(2, 2);
+    ASSERT_TRUE(mode()->is_shown());
+    EXPECT_TRUE(fill_pen()->isShown());
+    EXPECT_TRUE(cross_pen()->isShown());
+    EXPECT_NEAR(tip_of(fill_pen()).x, cell_point(2, 2).x, 0.5f);
+    EXPECT_NEAR(tip_of(fill_pen()).y, cell_point(2, 2).y, 0.5f);
+    EXPECT_NEAR(tip_of(cross_pen()).y, cell_point(2, 2).y, 0.5f) << "both tips on the cell";
+    EXPECT_EQ(field->get_highlighted_column(), 2);
+    EXPECT_EQ(field->get_highlighted_row(), 2);
+    // A drag on the board moves the pens like a cursor.
+    const V start = cell_point(6, 0);  // clear of the pens, which hang below their tip
+    press(start);
+    move(start + V(0.5f, 0));
+    drag(start + V(0.5f, 0), start + V(0.5f + 4 * cell(), 0));
+    EXPECT_EQ(field->get_highlighted_column(), 6);
+    EXPECT_EQ(field->get_highlighted_row(), 2);
+    EXPECT_NEAR(tip_of(fill_pen()).x, cell_point(6, 2).x, 3.0f);  // a block gap crossed
+    EXPECT_TRUE(field->get_highlight()->get_units()->isVisible()) << "five cells: a count";
+    release(start + V(0.5f + 4 * cell(), 0));
+    frames(1);
+    EXPECT_TRUE(mode()->is_shown()) << "a drag keeps the pens";
+    EXPECT_EQ(board(), std::string(100, '.'));
+    // A tap hides them.
+    tap(cell_point(8, 8));
+    run_for(0.2f);
+    EXPECT_FALSE(mode()->is_shown());
+    EXPECT_FALSE(fill_pen()->isShown());
+    EXPECT_FALSE(cross_pen()->isShown());
+}
+
+TEST_F(Pens, FillDragBackReleaseAndUndo) {
+    summon(2, 3);
+    stroke(fill_pen(), V(4 * cell(), 0), false);
+    EXPECT_EQ(row(3), "..#####...");
+    const V at = centre_of(fill_pen());
+    drag(at, at - V(2 * cell(), 0));
+    EXPECT_EQ(row(3), "..###.....") << "dragging back clears";
+    release(at - V(2 * cell(), 0));
+    run_for(0.2f);
+    EXPECT_FALSE(mode()->is_shown()) << "the release hides the pens";
+    EXPECT_EQ(closed_steps(), 1u);
+    EXPECT_TRUE(controls->undo());
+    EXPECT_EQ(board(), std::string(100, '.'));
+}
+
+TEST_F(Pens, StrokeFromAFilledCellErases) {
+    for (int c = 1; c <= 6; ++c) controls->touchCell(30 + c, 0, false, false);
+    controls->finishHistory();
+    summon(1, 3);
+    stroke(fill_pen(), V(3 * cell(), 0));
+    EXPECT_EQ(row(3), ".....##...");
+    EXPECT_EQ(closed_steps(), 2u);
+    controls->undo();
+    EXPECT_EQ(row(3), ".######...");
+}
+
+TEST_F(Pens, CrossPenAndRectangle) {
+    summon(1, 1);
+    // A small wobble across the row stays in it.
+    stroke(cross_pen(), V(4 * cell(), 0.6f * cell()));
+    EXPECT_EQ(row(1), ".xxxxx....");
+    EXPECT_EQ(row(2), "..........");
+    // A diagonal stroke beyond the snap fills the rectangle (the snap that held it in its row at
+    // first keeps its last offset); shrinking it restores the rest.
+    summon(2, 4);
+    stroke(fill_pen(), V(2 * cell(), -2.5f * cell()), false);
+    EXPECT_EQ(row(4), "..###.....");
+    EXPECT_EQ(row(5), "..###.....");
+    EXPECT_EQ(row(6), "..###.....");
+    const V at = centre_of(fill_pen());
+    drag(at, at + V(-2 * cell(), 0));
+    EXPECT_EQ(row(4), "..#.......");
+    EXPECT_EQ(row(6), "..#.......");
+    release(at + V(-2 * cell(), 0));
+    frames(1);
+    EXPECT_EQ(closed_steps(), 2u);
+    controls->undo();
+    controls->undo();
+    EXPECT_EQ(board(), std::string(100, '.'));
+}
+
+TEST_F(Pens, SecondFingerKeepsTheStrokeAsOneStep) {
+    summon(2, 3);
+    stroke(fill_pen(), V(3 * cell(), 0), false);
+    ASSERT_EQ(row(3), "..####....");
+    press(cell_point(8, 8), 1);
+    frames(2);
+    EXPECT_EQ(row(3), "..####....") << "the stroke's cells stay";
+    EXPECT_EQ(closed_steps(), 1u);
+    EXPECT_FALSE(mode()->is_shown());
+    release(cell_point(8, 8), 1);
+    release(centre_of(fill_pen()));
+    frames(2);
+    EXPECT_EQ(row(3), "..####....");
+    controls->undo();
+    EXPECT_EQ(board(), std::string(100, '.'));
+}
+
+TEST_F(Pens, WithoutTheCrossPenOnlyTheFillPenShows) {
+    controls->setDotsEnabled(false);
+    summon(4, 4);
+    EXPECT_TRUE(fill_pen()->isShown());
+    EXPECT_FALSE(cross_pen()->isShown());
+}
+
+TEST_F(Pens, ThePensStayOnScreen) {
+    summon(5, 9);  // the bottom row: the cross pen would reach below the screen
+    run_for(0.5f);
+    const float bottom = centre_of(cross_pen()).y - cross_pen()->getContentSize().height / 2;
+    EXPECT_GE(bottom, -0.5f);
+    EXPECT_NEAR(tip_of(fill_pen()).y, cell_point(5, 9).y, 1.0f) << "the pens moved with the board";
+}
+
+}  // namespace
+}  // namespace play_test
