@@ -15,7 +15,7 @@ protected:
         start();
         open(make_puzzle(blank(10, 10)), 2);
     }
-    ControlsFiller* mode() { return static_cast<ControlsFiller*>(controls); }
+    ControlsFiller* mode() { return static_cast<ControlsFiller*>(input); }
     Filler* fill_pen() { return hud->getFillerFill(); }
     Filler* cross_pen() { return hud->getFillerCross(); }
     V centre_of(const Filler* pen) const {
@@ -49,9 +49,7 @@ protected:
         run_for(0.2f);
     }
     size_t closed_steps() const { return mode_const()->get_history().steps().size() - 1; }
-    const ControlsFiller* mode_const() const {
-        return static_cast<const ControlsFiller*>(controls);
-    }
+    const ControlsFiller* mode_const() const { return static_cast<const ControlsFiller*>(input); }
 };
 
 TEST_F(Pens, SummonMoveAndHide) {
@@ -96,18 +94,18 @@ TEST_F(Pens, FillDragBackReleaseAndUndo) {
     run_for(0.2f);
     EXPECT_FALSE(mode()->is_shown()) << "the release hides the pens";
     EXPECT_EQ(closed_steps(), 1u);
-    EXPECT_TRUE(controls->undo());
+    EXPECT_TRUE(input->undo());
     EXPECT_EQ(board(), std::string(100, '.'));
 }
 
 TEST_F(Pens, StrokeFromAFilledCellErases) {
-    for (int c = 1; c <= 6; ++c) controls->touchCell(30 + c, 0, false, false);
-    controls->finishHistory();
+    for (int c = 1; c <= 6; ++c) input->touchCell(30 + c, 0, false, false);
+    input->finishHistory();
     summon(1, 3);
     stroke(fill_pen(), V(3 * cell(), 0));
     EXPECT_EQ(row(3), ".....##...");
     EXPECT_EQ(closed_steps(), 2u);
-    controls->undo();
+    input->undo();
     EXPECT_EQ(row(3), ".######...");
 }
 
@@ -131,8 +129,8 @@ TEST_F(Pens, CrossPenAndRectangle) {
     release(at + V(-2 * cell(), 0));
     frames(1);
     EXPECT_EQ(closed_steps(), 2u);
-    controls->undo();
-    controls->undo();
+    input->undo();
+    input->undo();
     EXPECT_EQ(board(), std::string(100, '.'));
 }
 
@@ -149,12 +147,12 @@ TEST_F(Pens, SecondFingerKeepsTheStrokeAsOneStep) {
     release(centre_of(fill_pen()));
     frames(2);
     EXPECT_EQ(row(3), "..####....");
-    controls->undo();
+    input->undo();
     EXPECT_EQ(board(), std::string(100, '.'));
 }
 
 TEST_F(Pens, WithoutTheCrossPenOnlyTheFillPenShows) {
-    controls->setDotsEnabled(false);
+    input->setDotsEnabled(false);
     summon(4, 4);
     EXPECT_TRUE(fill_pen()->isShown());
     EXPECT_FALSE(cross_pen()->isShown());

@@ -21,7 +21,7 @@ class TapAndPaint : public PlayFixture, public ::testing::WithParamInterface<Pat
 protected:
     void SetUp() override { start(); }
 
-    ControlsOriginal* mode() { return static_cast<ControlsOriginal*>(controls); }
+    ControlsOriginal* mode() { return static_cast<ControlsOriginal*>(input); }
     void open_board(int version = 0, int w = 10, int h = 10) {
         open(make_puzzle(blank(w, h)), version, GetParam());
     }
@@ -32,7 +32,7 @@ protected:
     }
     size_t closed_steps() const { return mode_steps() - 1; }
     size_t mode_steps() const {
-        return static_cast<const ControlsOriginal*>(controls)->get_history().steps().size();
+        return static_cast<const ControlsOriginal*>(input)->get_history().steps().size();
     }
     // Which cells of the board are not empty, as a row-major string ('#' filled, 'x' crossed).
     std::string board() {
@@ -63,11 +63,11 @@ TEST_P(TapAndPaint, TapCycle) {
             EXPECT_EQ(state(43), c.states[i]) << "tap " << i + 1;
         }
         EXPECT_EQ(closed_steps(), c.states.size()) << "one undo step per tap";
-        for (int i = 0; i < static_cast<int>(c.states.size()); ++i) layout->undo();
+        for (int i = 0; i < static_cast<int>(c.states.size()); ++i) play->undo();
         EXPECT_EQ(state(43), -2);
-        EXPECT_EQ(layout->vibrations, static_cast<int>(c.states.size()));
-        layout->undo();
-        EXPECT_EQ(layout->vibrations, static_cast<int>(c.states.size())) << "nothing left";
+        EXPECT_EQ(play->vibrations, static_cast<int>(c.states.size()));
+        play->undo();
+        EXPECT_EQ(play->vibrations, static_cast<int>(c.states.size())) << "nothing left";
     }
 }
 
@@ -87,7 +87,7 @@ TEST_P(TapAndPaint, HoldPaintAlongARowAndDragBack) {
     frames(1);
     EXPECT_EQ(hud->get_counter_number(), 0);
     EXPECT_EQ(closed_steps(), 1u);
-    EXPECT_TRUE(controls->undo());
+    EXPECT_TRUE(input->undo());
     EXPECT_EQ(board(), std::string(100, '.'));
 }
 
@@ -220,7 +220,7 @@ TEST_P(TapAndPaint, SwitchControlsPaintWithTheTool) {
         EXPECT_NE(field->get_container()->getPosition(), before) << "the board panned";
     }
     // The cross tool crosses at once.
-    controls->setFillMode(Controls::FILL_CROSS);
+    input->setFillMode(Controls::FILL_CROSS);
     tap(cell_point(2, 2));
     EXPECT_EQ(state(22), -1);
     press(cell_point(0, 7));
@@ -228,10 +228,10 @@ TEST_P(TapAndPaint, SwitchControlsPaintWithTheTool) {
     release(cell_point(3, 7));
     frames(1);
     EXPECT_EQ(row(7), "xxxx......");
-    controls->setFillMode(Controls::FILL_COLOR);
+    input->setFillMode(Controls::FILL_COLOR);
     tap(cell_point(2, 2));
     EXPECT_EQ(state(22), 0);
-    controls->setFillMode(Controls::FILL_EMPTY);
+    input->setFillMode(Controls::FILL_EMPTY);
     tap(cell_point(2, 2));
     EXPECT_EQ(state(22), -2);
 }
@@ -261,7 +261,7 @@ TEST_P(TapAndPaint, StrayTouchesAreIgnored) {
     frames(1);
     EXPECT_EQ(board(), std::string(100, '.'));
     // Nothing after completion.
-    controls->stop();
+    input->stop();
     tap(cell_point(5, 5));
     hold(cell_point(5, 5));
     release(cell_point(5, 5));
@@ -278,11 +278,11 @@ TEST_P(TapAndPaint, UndoTextRoundTrip) {
     release(cell_point(2, 6));
     run_for(1.5f);
     tap(cell_point(0, 0));
-    const std::string text = controls->getUndo();
+    const std::string text = input->getUndo();
     ASSERT_EQ(closed_steps(), 3u);
     const std::vector<int> before = states();
     // A new input mode reads the text and undoes the same steps.
-    Controls* other = ControlsOriginal::create(layout.get());
+    Controls* other = ControlsOriginal::create(play.get());
     other->retain();
     other->setUndo(text);
     EXPECT_EQ(other->getUndo(), text);
