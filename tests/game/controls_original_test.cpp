@@ -303,3 +303,32 @@ INSTANTIATE_TEST_SUITE_P(Paths, TapAndPaint, ::testing::Values(Path::ENGINE, Pat
 
 }  // namespace
 }  // namespace play_test
+
+namespace play_test {
+namespace {
+
+class Autocomplete : public PlayFixture {};
+
+TEST_F(Autocomplete, AFinishedLineIsCrossedThroughTheInputMode) {
+    start();
+    preferences()->set_autocomplete_enabled(true);
+    // Row 0 "##.#." has the clues 2 1; no column is finished by row 0 alone.
+    open(make_puzzle({"##.#.", "#.###", "#####", "..#.#", "##..#"}), 0);
+    for (int c : {0, 1, 3}) {
+        tap(cell_point(c, 0));
+        run_for(1.5f);  // a plain tap each time
+    }
+    drain();
+    run_for(0.6f);
+    EXPECT_EQ(state(2), -1);
+    EXPECT_EQ(state(4), -1);
+    auto* mode = static_cast<ControlsOriginal*>(input);
+    EXPECT_EQ(mode->get_history().steps().size(), 5u) << "three taps and the crossing";
+    EXPECT_TRUE(input->undo());
+    EXPECT_EQ(state(2), -2);
+    EXPECT_EQ(state(4), -2);
+    EXPECT_EQ(state(3), 0);
+}
+
+}  // namespace
+}  // namespace play_test
