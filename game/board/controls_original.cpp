@@ -178,10 +178,12 @@ bool ControlsOriginal::onTouchBegan(engine::Touch* touch, engine::Event* event) 
         controls_rules::continues_line(_last, _touched, _sizes.width, _window_open);
     _moved = false;
     _painting = neighbouring && _last >= 0 && _touched >= 0;
-    // 5. With the switch controls a tool paints at once; without one the board only moves.
+    // 5. With the switch controls a tool paints at once; without one the board only moves (no
+    // continuation of an earlier line either).
     if (_controls_version == 1) {
         if (_fill_mode == FILL_AUTO) {
             _touched = -1;
+            _painting = false;
         } else if (_touched >= 0) {
             _painting = true;
             _last = _touched;

@@ -219,6 +219,21 @@ TEST_P(TapAndPaint, SwitchControlsPaintWithTheTool) {
     if (GetParam() == Path::ENGINE) {
         EXPECT_NE(field->get_container()->getPosition(), before) << "the board panned";
     }
+    // A line painted with a tool is not continued once the tool is put away.
+    input->setFillMode(Controls::FILL_COLOR);
+    press(cell_point(0, 0));
+    drag(cell_point(0, 0), cell_point(2, 0), 4);
+    release(cell_point(2, 0));
+    frames(1);
+    ASSERT_EQ(row(0), "###.......");
+    input->setFillMode(Controls::FILL_AUTO);
+    press(cell_point(3, 1));
+    drag(cell_point(3, 1), cell_point(3, 1) + V(0, -80), 4);
+    release(cell_point(3, 1) + V(0, -80));
+    frames(30);
+    EXPECT_EQ(row(0), "###.......");
+    EXPECT_EQ(row(1), "..........");
+    input->undo();
     // The cross tool crosses at once.
     input->setFillMode(Controls::FILL_CROSS);
     tap(cell_point(2, 2));
