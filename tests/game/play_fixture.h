@@ -126,6 +126,7 @@ protected:
     }
 
     void TearDown() override {
+        if (field != nullptr) drain();  // line checks still queued end on the worker
         close();
         BoardFixture::TearDown();
         play.reset();
