@@ -69,6 +69,18 @@ struct Play {
         return field->convert_to_world(field->getCellPosition(index) +
                                        engine::Vec2(s.cell / 2.0f, s.cell / 2.0f));
     }
+    // A frame, untimed, after every 32 events.
+    void frame_now_and_then(benchmark::State& state, int i) {
+        if (i % 32 != 0) return;
+        state.PauseTiming();
+        stage.frames(1, 1.0f / 60);
+        state.ResumeTiming();
+    }
+    int filled() const {
+        int n = 0;
+        for (int v : field->getStates()) n += v >= 0;
+        return n;
+    }
     void place(const engine::Vec2& p) { touch->setTouchInfo(0, p, engine::Vec2(p.x, 1280 - p.y)); }
 };
 
@@ -89,15 +101,9 @@ void BM_PaintMove(benchmark::State& state) {
         const float step = (i % 2 == 0) ? 1.0f : 0.0f;
         play.place(a + engine::Vec2(c * (1 + step), 0));
         play.controls->onTouchMoved(play.touch.get(), nullptr);
-        if (++i % 32 == 0) {
-            state.PauseTiming();
-            play.stage.frames(1, 1.0f / 60);
-            state.ResumeTiming();
-        }
+        play.frame_now_and_then(state, ++i);
     }
-    int filled = 0;
-    for (int v : play.field->getStates()) filled += v >= 0;
-    state.counters["filled"] = filled;  // the line's cells at the end: 2 or 3
+    state.counters["filled"] = play.filled();  // the line's cells at the end: 2 or 3
     play.controls->onTouchEnded(play.touch.get(), nullptr);
 }
 BENCHMARK(BM_PaintMove)->Unit(benchmark::kMicrosecond);
@@ -130,15 +136,9 @@ void BM_PenDrag(benchmark::State& state) {
         const engine::Vec2 p = finger->getLocation() + engine::Vec2(dx, 0);
         finger->setTouchInfo(0, p, engine::Vec2(p.x, 1280 - p.y));
         pen->onTouchMoved(finger.get(), nullptr);
-        if (++i % 32 == 0) {
-            state.PauseTiming();
-            play.stage.frames(1, 1.0f / 60);
-            state.ResumeTiming();
-        }
+        play.frame_now_and_then(state, ++i);
     }
-    int filled = 0;
-    for (int v : play.field->getStates()) filled += v >= 0;
-    state.counters["filled"] = filled;
+    state.counters["filled"] = play.filled();
     pen->onTouchEnded(finger.get(), nullptr);
 }
 BENCHMARK(BM_PenDrag)->Unit(benchmark::kMicrosecond);

@@ -8,7 +8,9 @@
 
 #include "engine/base/ref.h"
 #include "engine/math/geometry.h"
+#include "game/board/logic/board_layout.h"
 #include "game/board/logic/game_entity.h"
+#include "game/board/logic/history.h"
 
 namespace engine {
 class Event;
@@ -57,6 +59,17 @@ public:
 protected:
     // Copies the owner's components and reads "controls_version" once.
     explicit Controls(const Game_entity* master);
+
+    // Sets a cell back to `previous` with animation and re-checks its lines without
+    // autocomplete; false when the board has no such cell or the cell has that state already.
+    bool restoreCell(int index, int previous);
+    // Restores the changes of an undone step in recorded order; true when a cell changed.
+    bool restoreStep(const History_step& step);
+    // Scrolls the board until its edge on `side` (1 left, 2 top, 3 right, 4 bottom) lies one cell
+    // inside the screen, or stops the scroll (0). `bottom_extra` moves the bottom edge further
+    // up; the move takes `time_factor` times the usual time.
+    void scrollToEdge(const FieldSizes& sizes, int side, float bottom_extra = 0.0f,
+                      float time_factor = 1.0f);
 
     int _controls_version = 0;
 };

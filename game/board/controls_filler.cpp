@@ -87,12 +87,7 @@ void ControlsFiller::touchCell(int index, int state, bool autocomplete, bool bub
 
 void ControlsFiller::unTouchCell(int index) {
     const int previous = _history.remove(index);
-    if (previous == History::NO_CHANGE || field == nullptr) return;
-    if (field->getCellState(index) == previous) return;
-    if (Cell* cell = field->getCell(index)) {
-        cell->setState(previous, true);
-        field->checkCell(index, false);
-    }
+    if (previous != History::NO_CHANGE) restoreCell(index, previous);
 }
 
 void ControlsFiller::finishHistory() {
@@ -100,19 +95,7 @@ void ControlsFiller::finishHistory() {
 }
 
 bool ControlsFiller::undo() {
-    const History_step step = _history.remove();
-    bool changed = false;
-    if (field != nullptr) {
-        for (const auto& change : step) {
-            if (change.index < 0 || change.index >= _sizes.cells) continue;
-            if (field->getCellState(change.index) == change.previous) continue;
-            if (Cell* cell = field->getCell(change.index)) {
-                cell->setState(change.previous, true);
-                field->checkCell(change.index, false);
-                changed = true;
-            }
-        }
-    }
+    const bool changed = restoreStep(_history.remove());
     disable();
     return changed;
 }
@@ -370,24 +353,8 @@ int ControlsFiller::check_side(const engine::Vec2& tip, const engine::Vec2& fing
 }
 
 void ControlsFiller::move_field(int side) {
-    if (field == nullptr) return;
-    if (side == 0) {
-        field->stop_moving();
-        return;
-    }
-    engine::Node* container = field->get_container();
-    controls_rules::Viewport v;
-    v.scale = container->getScale();
-    v.position = point(container->getPosition());
-    v.content_width = container->getContentSize().width;
-    v.content_height = container->getContentSize().height;
-    v.anchor = point(container->getAnchorPoint());
-    v.screen_width = field->getContentSize().width;
-    v.screen_height = field->getContentSize().height;
-    controls_rules::Point offset;
-    const float extra = std::fabs(_pen_location.y - _finger.y);
-    if (!controls_rules::edge_offset(_sizes, v, side, offset, extra)) return;
-    field->move_by(vec(offset), 1.5f * controls_rules::edge_duration(_sizes.cell, offset), nullptr);
+    // The pen's body below its tip stays in view at the bottom edge; the pens scroll slower.
+    scrollToEdge(_sizes, side, std::fabs(_pen_location.y - _finger.y), 1.5f);
 }
 
 void ControlsFiller::update(float dt) {

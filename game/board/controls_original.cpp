@@ -101,12 +101,7 @@ void ControlsOriginal::touchCell(int index, int state, bool autocomplete, bool b
 
 void ControlsOriginal::unTouchCell(int index) {
     const int previous = _history.remove(index);
-    if (previous == History::NO_CHANGE || field == nullptr) return;
-    if (field->getCellState(index) == previous) return;
-    if (Cell* cell = field->getCell(index)) {
-        cell->setState(previous, true);
-        field->checkCell(index, false);
-    }
+    if (previous != History::NO_CHANGE) restoreCell(index, previous);
 }
 
 void ControlsOriginal::finishHistory() {
@@ -119,19 +114,7 @@ void ControlsOriginal::finishHistory() {
 }
 
 bool ControlsOriginal::undo() {
-    const History_step step = _history.remove();
-    bool changed = false;
-    if (field != nullptr) {
-        for (const auto& change : step) {
-            if (change.index < 0 || change.index >= _sizes.cells) continue;
-            if (field->getCellState(change.index) == change.previous) continue;
-            if (Cell* cell = field->getCell(change.index)) {
-                cell->setState(change.previous, true);
-                field->checkCell(change.index, false);
-                changed = true;
-            }
-        }
-    }
+    const bool changed = restoreStep(_history.remove());
     const History_step left = _history.getPrevious();
     if (left.size() == 1) _last = left.front().index;
     return changed;
@@ -333,23 +316,7 @@ int ControlsOriginal::check_side(const engine::Vec2& location) const {
 }
 
 void ControlsOriginal::move_field(int side) {
-    if (field == nullptr) return;
-    if (side == 0) {
-        field->stop_moving();
-        return;
-    }
-    engine::Node* container = field->get_container();
-    controls_rules::Viewport v;
-    v.scale = container->getScale();
-    v.position = point(container->getPosition());
-    v.content_width = container->getContentSize().width;
-    v.content_height = container->getContentSize().height;
-    v.anchor = point(container->getAnchorPoint());
-    v.screen_width = field->getContentSize().width;
-    v.screen_height = field->getContentSize().height;
-    controls_rules::Point offset;
-    if (!controls_rules::edge_offset(_sizes, v, side, offset)) return;
-    field->move_by(vec(offset), controls_rules::edge_duration(_sizes.cell, offset), nullptr);
+    scrollToEdge(_sizes, side);
 }
 
 void ControlsOriginal::stop_edge_scroll() {
