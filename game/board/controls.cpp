@@ -22,6 +22,21 @@ Controls::Controls(const Game_entity* master)
 
 Controls::~Controls() = default;
 
+void Controls::changeCell(History& history, Cell* cell, int index, int state, bool autocomplete,
+                          bool bubble) {
+    const int previous = cell->getState();
+    if (previous == state) return;
+    history.add(index, previous);
+    cell->setBubble(bubble);
+    cell->setState(state, true);
+    field->checkCell(index, autocomplete);
+}
+
+void Controls::unTouch(History& history, int index) {
+    const int previous = history.remove(index);
+    if (previous != History::NO_CHANGE) restoreCell(index, previous);
+}
+
 bool Controls::restoreCell(int index, int previous) {
     if (field == nullptr || index < 0 || index >= field->get_sizes().cells) return false;
     if (field->getCellState(index) == previous) return false;

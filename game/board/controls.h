@@ -17,6 +17,8 @@ class Event;
 class Touch;
 }  // namespace engine
 
+class Cell;
+
 class Controls : public engine::Ref, public Game_entity {
 public:
     // Fill-mode values of setFillMode and the pseudo-state of touchCell.
@@ -60,6 +62,12 @@ protected:
     // Copies the owner's components and reads "controls_version" once.
     explicit Controls(const Game_entity* master);
 
+    // Records the cell's state in the open step, then gives it `state` with animation and
+    // re-checks its row and column; nothing when the cell has that state already.
+    void changeCell(History& history, Cell* cell, int index, int state, bool autocomplete,
+                    bool bubble);
+    // Takes the cell's change out of the open step and restores its recorded state.
+    void unTouch(History& history, int index);
     // Sets a cell back to `previous` with animation and re-checks its lines without
     // autocomplete; false when the board has no such cell or the cell has that state already.
     bool restoreCell(int index, int previous);

@@ -77,17 +77,13 @@ void ControlsFiller::touchCell(int index, int state, bool autocomplete, bool bub
     }
     if (field == nullptr || index < 0 || index >= _sizes.cells) return;
     if (field->getCellState(index) == state) return;
-    Cell* cell = field->getCell(index);
-    if (cell == nullptr) return;
-    _history.add(index, cell->getState());
-    cell->setBubble(bubble);
-    cell->setState(state, true);
-    field->checkCell(index, autocomplete);
+    if (Cell* cell = field->getCell(index)) {
+        changeCell(_history, cell, index, state, autocomplete, bubble);
+    }
 }
 
 void ControlsFiller::unTouchCell(int index) {
-    const int previous = _history.remove(index);
-    if (previous != History::NO_CHANGE) restoreCell(index, previous);
+    unTouch(_history, index);
 }
 
 void ControlsFiller::finishHistory() {

@@ -91,17 +91,11 @@ void ControlsOriginal::touchCell(int index, int state, bool autocomplete, bool b
             state = _fill_mode;
         }
     }
-    const int previous = cell->getState();
-    if (previous == state) return;
-    _history.add(index, previous);
-    cell->setBubble(bubble);
-    cell->setState(state, true);
-    field->checkCell(index, autocomplete);
+    changeCell(_history, cell, index, state, autocomplete, bubble);
 }
 
 void ControlsOriginal::unTouchCell(int index) {
-    const int previous = _history.remove(index);
-    if (previous != History::NO_CHANGE) restoreCell(index, previous);
+    unTouch(_history, index);
 }
 
 void ControlsOriginal::finishHistory() {
