@@ -1,5 +1,7 @@
 #include "game/board/controls_filler.h"
 
+#include <limits>
+
 #include "game/board/filler.h"
 #include "game/board/num.h"
 #include "play_fixture.h"
@@ -164,6 +166,32 @@ TEST_F(Pens, ThePensStayOnScreen) {
     const float bottom = centre_of(cross_pen()).y - cross_pen()->getContentSize().height / 2;
     EXPECT_GE(bottom, -0.5f);
     EXPECT_NEAR(tip_of(fill_pen()).y, cell_point(5, 9).y, 1.0f) << "the pens moved with the board";
+}
+
+}  // namespace
+}  // namespace play_test
+
+namespace play_test {
+namespace {
+
+TEST_F(Pens, StrayTouchesSummonNothing) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const V& p : {V(nan, nan), V(1e9f, -1e9f), V(-5, 400)}) {
+        tap(p);
+        run_for(0.2f);
+        EXPECT_FALSE(mode()->is_shown());
+    }
+    // Strokes with a broken tip or finger paint nothing.
+    summon(3, 3);
+    input->fill(V(nan, 0), 0, V(0, 0));
+    input->fill(V(0, 0), 0, V(nan, nan));
+    input->done();
+    EXPECT_EQ(board(), std::string(100, '.'));
+    // After completion the pens stay away.
+    input->stop();
+    tap(cell_point(5, 5));
+    run_for(0.2f);
+    EXPECT_FALSE(fill_pen()->isShown());
 }
 
 }  // namespace
