@@ -54,7 +54,8 @@ struct Play {
         controls = Controls::create(owner);
         controls->retain();
         owner->set_entity(controls);
-        field->get_container()->setScale(2.0f);
+        field->get_container()->setScale(1.5f);
+        field->update_boundaries();
         stage.frames(2, 0);
         return true;
     }
@@ -91,10 +92,14 @@ void BM_PaintMove(benchmark::State& state) {
         return;
     }
     const engine::Vec2 a = play.cell_world(22 * 45 + 10);
-    const float c = play.field->get_sizes().cell * 2.0f;
+    const float c = play.field->get_sizes().cell * 1.5f;
     play.place(a);
     play.controls->onTouchBegan(play.touch.get(), nullptr);
     play.stage.frames(30, 1.0f / 60);  // the long press starts painting
+    if (play.filled() != 1) {
+        state.SkipWithError("the long press did not paint");
+        return;
+    }
     int i = 0;
     for (auto _ : state) {
         // Out by two cells and back by one: the line grows and is restored in turn.
@@ -129,7 +134,7 @@ void BM_PenDrag(benchmark::State& state) {
         state.SkipWithError("the pen did not take the touch");
         return;
     }
-    const float c = play.field->get_sizes().cell * 2.0f;
+    const float c = play.field->get_sizes().cell * 1.5f;
     int i = 0;
     for (auto _ : state) {
         const float dx = (i % 2 == 0) ? c : -c;
