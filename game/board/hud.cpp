@@ -1,7 +1,5 @@
 #include "game/board/hud.h"
 
-#include <set>
-
 #include "engine/actions/actions.h"
 #include "engine/base/director.h"
 #include "game/board/control_switcher.h"
@@ -480,21 +478,11 @@ void HudOriginal::showLeftArrow(bool shown) {
     }
 }
 
-namespace {
-
-// The hint button's elements that show now (a fade-out still running counts as gone).
-std::set<const engine::Node*>& shown_elements() {
-    static std::set<const engine::Node*> shown;
-    return shown;
-}
-
-}  // namespace
-
 void HudOriginal::show_hint_element(int tag) {
     if (_hint == nullptr) return;
     engine::Node* node = _hint->getChildByTag(tag);
     if (node == nullptr) return;
-    shown_elements().insert(node);
+    _hint_shown.insert(tag);
     node->stopAllActions();
     if (tag == SPINNER_TAG) {
         node->runAction(engine::RepeatForever::create(engine::RotateBy::create(1.0f, 360.0f)));
@@ -506,17 +494,14 @@ void HudOriginal::hide_hint_element(int tag) {
     if (_hint == nullptr) return;
     engine::Node* node = _hint->getChildByTag(tag);
     if (node == nullptr) return;
-    shown_elements().erase(node);
+    _hint_shown.erase(tag);
     node->stopAllActions();
     node->runAction(kelo::FadeOutAndHide::create(HINT_FADE));
 }
 
 void HudOriginal::hint() {
     if (_hint == nullptr) return;
-    auto shows = [this](int tag) {
-        engine::Node* node = _hint->getChildByTag(tag);
-        return node != nullptr && shown_elements().count(node) != 0;
-    };
+    auto shows = [this](int tag) { return _hint_shown.count(tag) != 0; };
     if (shows(SPINNER_TAG)) return;
     if (shows(CONFIRM_TAG)) {
         hide_hint_element(CONFIRM_TAG);
@@ -533,25 +518,18 @@ void HudOriginal::hint() {
 
 void HudOriginal::updateHintsCount() {
     if (_hint == nullptr) return;
-    engine::Node* spinner = _hint->getChildByTag(SPINNER_TAG);
-    engine::Node* icon = _hint->getChildByTag(ICON_TAG);
-    if (spinner != nullptr && shown_elements().count(spinner) != 0) {
+    if (_hint_shown.count(SPINNER_TAG) != 0) {
         hide_hint_element(SPINNER_TAG);
         show_hint_element(ICON_TAG);
-    } else if (icon != nullptr && !icon->isVisible()) {
-        show_hint_element(ICON_TAG);
-    } else if (icon != nullptr) {
-        shown_elements().insert(icon);
+    } else if (_hint_shown.count(ICON_TAG) == 0) {
+        _hint_shown.insert(ICON_TAG);  // the icon shows from the start
     }
 }
 
 void HudOriginal::cancel() {
-    if (_hint == nullptr) return;
-    engine::Node* confirm = _hint->getChildByTag(CONFIRM_TAG);
-    if (confirm != nullptr && shown_elements().count(confirm) != 0) {
-        hide_hint_element(CONFIRM_TAG);
-        show_hint_element(ICON_TAG);
-    }
+    if (_hint == nullptr || _hint_shown.count(CONFIRM_TAG) == 0) return;
+    hide_hint_element(CONFIRM_TAG);
+    show_hint_element(ICON_TAG);
 }
 
 // ---- Run counter -------------------------------------------------------------------------
@@ -652,10 +630,5 @@ void HudOriginal::onComplete(bool animated) {
 
 void HudOriginal::onExit() {
     unschedule(COUNTER_KEY);
-    if (_hint != nullptr) {
-        for (int tag : {ICON_TAG, SPINNER_TAG, CONFIRM_TAG}) {
-            shown_elements().erase(_hint->getChildByTag(tag));
-        }
-    }
     kelo::Node::onExit();
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -176,4 +177,5 @@ protected:
     bool _load_icon_added = false;
     bool _hint_confirmation = false;
     bool _show_tutorial_on_close = true;
+    std::set<int> _hint_shown;  // the hint button's elements that show (a fading-out one does not)
 };
