@@ -196,3 +196,47 @@ TEST_F(Pens, StrayTouchesSummonNothing) {
 
 }  // namespace
 }  // namespace play_test
+
+namespace play_test {
+namespace {
+
+class PenEdge : public PlayFixture {};
+
+TEST_F(PenEdge, StrokeScrollsTheBoardAtTheScreenEdge) {
+    start();
+    open(make_puzzle(blank(30, 10)), 2);
+    field->get_container()->setScale(1.5f);
+    field->update_boundaries();
+    frames(2);
+    auto* mode = static_cast<ControlsFiller*>(input);
+    const FieldSizes& s = field->get_sizes();
+    const float c = s.cell * 1.5f;
+    // A cell in the screen's middle, in a row the pens can reach.
+    int column = 0;
+    while (column < 29 && cell_point(column, 3).x < 200) ++column;
+    tap(cell_point(column, 3));
+    run_for(0.5f);
+    ASSERT_TRUE(mode->is_shown());
+    Filler* pen = hud->getFillerFill();
+    const V from = pen->getParent()->convertToWorldSpace(pen->getPosition());
+    press(from);
+    frames(1);
+    move(from + V(0.5f, 0));
+    // To the right edge of the screen, inside the edge zone.
+    const float to_x = win.width - 0.3f * s.edge_margin;
+    drag(from + V(0.5f, 0), V(to_x - (pen->getTip().x - pen->getPosition().x), from.y), 8);
+    EXPECT_EQ(mode->get_edge_side(), 3);
+    auto filled = [&] { return std::count(states().begin(), states().end(), 0); };
+    const auto before = filled();
+    run_for(4.0f);
+    EXPECT_GT(filled(), before) << "the stroke grows while the board scrolls";
+    const V last = cell_point(29, 3);
+    EXPECT_LT(last.x + c / 2, win.width) << "the board's right edge came into view";
+    release(V(to_x, from.y));
+    frames(2);
+    EXPECT_EQ(mode->get_edge_side(), 0);
+    EXPECT_EQ(mode->get_history().steps().size(), 2u);
+}
+
+}  // namespace
+}  // namespace play_test
