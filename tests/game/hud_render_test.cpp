@@ -1,20 +1,16 @@
 // Offscreen pictures of the board with its heads-up display, compared with checked-in references
 // in tests/data/game: each controls version in both app types, mid-gesture so that the counter
-// and the pens show. On a mismatch the drawn picture is written into the build folder;
-// KELO_UPDATE_REFERENCES=1 rewrites the references instead.
-#include <cstdlib>
-
-#include "engine/render/image_io.h"
+// and the pens show. On a mismatch the drawn and difference pictures are written under the build
+// folder; KELO_UPDATE_REFERENCES=1 rewrites the references instead.
 #include "game/board/filler.h"
+#include "kelo/ui/text.h"
 #include "play_fixture.h"
+#include "tests/kelo_ui/image_fixture.h"
 
 namespace play_test {
 namespace {
 
 using V = engine::Vec2;
-
-constexpr int kChannelTolerance = 24;
-constexpr float kOutlierShare = 0.002f;
 
 Picture pattern(int w, int h, int colours) {
     Picture p(size_t(h), std::string(size_t(w), '.'));
@@ -37,36 +33,14 @@ protected:
         frames(3);
     }
 
+    // The frame as it is now, with a fixed clock.
     void expect_picture(const std::string& name) {
+        if (field->get_clock_label()) field->get_clock_label()->set_string("09:05");
         frames(2);
         engine::ImageRGBA drawn;
         std::string error;
         ASSERT_TRUE(view->readPixels(drawn, &error)) << error;
-        const std::string reference_path =
-            std::string(KELO_SOURCE_DIR) + "/tests/data/game/" + name + ".png";
-        const char* update = std::getenv("KELO_UPDATE_REFERENCES");
-        if (update != nullptr && std::string(update) == "1") {
-            ASSERT_TRUE(engine::writePNG(reference_path, drawn, &error)) << error;
-            return;
-        }
-        engine::ImageRGBA reference;
-        ASSERT_TRUE(engine::readImageFile(reference_path, reference, &error)) << error;
-        ASSERT_EQ(drawn.width, reference.width);
-        ASSERT_EQ(drawn.height, reference.height);
-        size_t outliers = 0;
-        for (size_t i = 0; i < drawn.pixels.size(); i += 4) {
-            int d = 0;
-            for (int c = 0; c < 3; ++c)
-                d = std::max(d, std::abs(drawn.pixels[i + c] - reference.pixels[i + c]));
-            if (d > kChannelTolerance) ++outliers;
-        }
-        const size_t pixels = drawn.pixels.size() / 4;
-        if (outliers > static_cast<size_t>(pixels * kOutlierShare)) {
-            const std::string out = std::string(KELO_BINARY_DIR) + "/" + name + "_drawn.png";
-            engine::writePNG(out, drawn);
-            ADD_FAILURE() << outliers << " of " << pixels << " pixels differ; drawn picture in "
-                          << out;
-        }
+        pictures_test::expectMatchesReference(drawn, name, "game");
     }
 
     // Holds a finger on a cell, paints four cells to the right and keeps the finger down.
