@@ -25,6 +25,7 @@ public:
     void hide();
     // The tip takes the board colour of the game colour, which becomes the pen's mode.
     void setColor(int color);
+    using engine::Node::setColor;
     void setControls(Controls* controls) { _controls = controls; }
     bool isContainsTouch(engine::Touch* touch) const;
 
