@@ -173,6 +173,21 @@ TEST_P(TapAndPaint, SecondFingerCancelsThePaintedLine) {
     EXPECT_EQ(board(), std::string(100, '.'));
 }
 
+TEST_P(TapAndPaint, AQuickDragBeforeTheLongPressMovesTheBoard) {
+    open_board();
+    const V from = cell_point(4, 4);
+    press(from);
+    frames(2);
+    drag(from, from + V(90, 60), 4);
+    EXPECT_FALSE(play->input_owns) << "the gesture went to the viewport";
+    run_for(0.5f);  // past the long press: nothing is painted any more
+    release(from + V(90, 60));
+    frames(2);
+    EXPECT_EQ(board(), std::string(100, '.'));
+    EXPECT_EQ(closed_steps(), 0u);
+    EXPECT_EQ(mode()->get_last_cell(), -1) << "a cancelled gesture leaves no line to continue";
+}
+
 TEST_P(TapAndPaint, EdgeScrollingWhileTheFingerRests) {
     open_board(0, 30, 10);
     field->getSizes();  // the margin the display set
