@@ -259,24 +259,24 @@ TEST_F(BoardLinesThreaded, FinishedLineIsCrossedAfterTheDelay) {
     ASSERT_NE(open(make_puzzle(kSmall), 1), nullptr);
     touch({{0, 0}, {1, 0}, {3, 0}}, true);
     EXPECT_EQ(field->get_pending_autocompletes(), 1u);
-    controls->touched.clear();
     run_for(0.18f);
-    EXPECT_TRUE(controls->touched.empty());
+    EXPECT_EQ(field->getCellState(2), -2);
+    EXPECT_EQ(field->getCellState(4), -2);
     run_for(0.05f);
-    EXPECT_EQ(controls->touched, (std::vector<std::pair<int, int>>{{2, -1}, {4, -1}}));
-    EXPECT_EQ(controls->finished, 1);
-    EXPECT_EQ(field->get_pending_autocompletes(), 0u);
     EXPECT_EQ(field->getCellState(2), -1);
+    EXPECT_EQ(field->getCellState(4), -1);
+    EXPECT_EQ(controls->closed_steps(), 1u) << "the crossing closes the input mode's step";
+    EXPECT_EQ(field->get_pending_autocompletes(), 0u);
 }
 
 TEST_F(BoardLinesThreaded, ClassicControlsWaitLonger) {
     ASSERT_NE(open(make_puzzle(kSmall), 0), nullptr);
     touch({{0, 0}, {1, 0}, {3, 0}}, true);
-    controls->touched.clear();
     run_for(0.45f);
-    EXPECT_TRUE(controls->touched.empty());
+    EXPECT_EQ(field->getCellState(2), -2);
     run_for(0.1f);
-    EXPECT_EQ(controls->touched.size(), 2u);
+    EXPECT_EQ(field->getCellState(2), -1);
+    EXPECT_EQ(field->getCellState(4), -1);
 }
 
 TEST_F(BoardLinesThreaded, NewerCheckCancelsThePendingCrossing) {
@@ -285,10 +285,9 @@ TEST_F(BoardLinesThreaded, NewerCheckCancelsThePendingCrossing) {
     ASSERT_EQ(field->get_pending_autocompletes(), 1u);
     touch({{4, -1}});  // still finished, but checked without autocomplete
     EXPECT_EQ(field->get_pending_autocompletes(), 0u);
-    controls->touched.clear();
     run_for(0.6f);
-    EXPECT_TRUE(controls->touched.empty());
-    EXPECT_EQ(controls->finished, 0);
+    EXPECT_EQ(field->getCellState(2), -2);
+    EXPECT_EQ(controls->closed_steps(), 0u);
     // A line that is no longer finished schedules nothing.
     touch({{3, -2}}, true);
     EXPECT_EQ(field->get_pending_autocompletes(), 0u);
@@ -383,9 +382,9 @@ TEST_F(BoardLinesThreaded, StopCancelsPendingCrossings) {
     touch({{0, 0}, {1, 0}, {3, 0}}, true);
     ASSERT_EQ(field->get_pending_autocompletes(), 1u);
     field->stop();
-    controls->touched.clear();
     run_for(0.5f);
-    EXPECT_TRUE(controls->touched.empty());
+    EXPECT_EQ(field->getCellState(2), -2);
+    EXPECT_EQ(field->getCellState(4), -2);
 }
 
 // ---- Info line, highlight, panels, completed look ---------------------------------------------

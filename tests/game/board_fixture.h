@@ -23,7 +23,7 @@
 #include "engine/render/texture_cache.h"
 #include "engine/scene/scene.h"
 #include "game/board/cell.h"
-#include "game/board/controls.h"
+#include "game/board/controls_original.h"
 #include "game/board/field.h"
 #include "game/board/game_layout.h"
 #include "game/board/slashes.h"
@@ -63,36 +63,17 @@ public:
     int moves = 0;
 };
 
-// An input mode that changes cells as the real ones do and records what the board asks of it.
-class StandInControls : public Controls {
+// The tap-and-paint input mode, counting the board's calls to cancel a gesture.
+class CountingControls : public ControlsOriginal {
 public:
-    explicit StandInControls(const Game_entity* master, int version) : Controls(master) {
-        _controls_version = version;
+    explicit CountingControls(const Game_entity* master) : ControlsOriginal(master) {}
+    void cancel() override {
+        ++cancelled;
+        ControlsOriginal::cancel();
     }
-    bool onTouchBegan(engine::Touch*, engine::Event*) override { return true; }
-    void onTouchEnded(engine::Touch*, engine::Event*) override {}
-    void onTouchCancelled(engine::Touch*, engine::Event*) override {}
-    void onTouchMoved(engine::Touch*, engine::Event*) override {}
-    bool undo() override { return false; }
-    void reset() override {}
-    void stop() override {}
-    void setFillMode(int) override {}
-    void setColorId(int) override {}
-    void touchCell(int index, int state, bool autocomplete, bool bubble) override {
-        touched.push_back({index, state});
-        if (field->getCellState(index) == state) return;
-        Cell* cell = field->getCell(index);
-        cell->setBubble(bubble);
-        cell->setState(state, true);
-        field->checkCell(index, autocomplete);
-    }
-    void finishHistory() override { ++finished; }
-    void cancel() override { ++cancelled; }
-    void setUndo(std::string) override {}
-    std::string getUndo() override { return "~"; }
+    // Closed undo steps.
+    size_t closed_steps() const { return get_history().steps().size() - 1; }
 
-    std::vector<std::pair<int, int>> touched;
-    int finished = 0;
     int cancelled = 0;
 };
 
@@ -155,6 +136,7 @@ protected:
         view.reset();
         kelo::Node::updateNodes();
         engine::AutoreleasePool::instance().clear();
+        if (controls) controls->stop();
         controls.reset();
         layout.reset();
         Cell::skipCrosses = false;
@@ -176,17 +158,18 @@ protected:
         fs::remove_all(dir, ec);
     }
 
-    // The board of `puzzle` filling the scene, with the stand-in screen and input mode.
+    // The board of `puzzle` filling the scene, with the stand-in screen and the tap-and-paint
+    // input mode (made after the board, whose geometry it copies).
     FieldOriginal* open(std::shared_ptr<Puzzle> puzzle, int controls_version = 1) {
         layout = std::make_unique<CountingLayout>();
         layout->puzzle = std::move(puzzle);
         t_singleton<Preferences>::i()->set_controls_version(controls_version);
-        controls.reset(new StandInControls(layout.get(), controls_version));
-        layout->set_entity(static_cast<Controls*>(controls.get()));
         field = FieldOriginal::create(layout.get());
         if (field == nullptr) return nullptr;
         layout->set_entity(static_cast<Field*>(field));
         host->addChild(field);
+        controls.reset(new CountingControls(layout.get()));
+        layout->set_entity(static_cast<Controls*>(controls.get()));
         frames(1, 0);
         return field;
     }
@@ -232,8 +215,8 @@ protected:
     kelo::Node* host = nullptr;  // the screen the board fills
     engine::RefPtr<engine::GLView> view;
     std::unique_ptr<CountingLayout> layout;
-    std::unique_ptr<StandInControls, void (*)(StandInControls*)> controls{
-        nullptr, [](StandInControls* c) { c->release(); }};
+    std::unique_ptr<CountingControls, void (*)(CountingControls*)> controls{
+        nullptr, [](CountingControls* c) { c->release(); }};
     FieldOriginal* field = nullptr;
 
 private:
