@@ -8,12 +8,14 @@
 #include <cstdio>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "game/board/logic/hints.h"
 #include "game/board/logic/puzzle_solver.h"
 #include "game/board/logic/solve_machine.h"
+#include "tests/game_logic/hint_jobs.h"
 #include "tests/game_logic/legacy/hints.h"
 #include "tests/game_logic/legacy/puzzle_solver.h"
 #include "tests/game_logic/legacy/solve_machine.h"
@@ -170,25 +172,65 @@ std::vector<std::shared_ptr<const Puzzle_data>> largest(int colour, std::size_t 
     return out;
 }
 
-template <class Engine>
-std::vector<std::pair<int, int>> ask(Engine& engine, const std::shared_ptr<const Puzzle_data>& p,
-                                     const std::vector<int>& states) {
-    Hint_job job;
-    job.states = states;
-    job.puzzle = p;
-    engine.processRequest(job);
-    return std::move(job.response);
+using hint_jobs::ask;
+
+// The hints of a walk from an empty board that are fallbacks: answers that set other cells than
+// the unknown cells their line proves.
+int fallbacks(const std::shared_ptr<const Puzzle_data>& p) {
+    SolveMachine::Colour_map maps[2];
+    Hints::fillBlackList(*p, true, maps[0]);
+    Hints::fillBlackList(*p, false, maps[1]);
+    Hints engine;
+    std::vector<int> states(p->cell_count(), -2);
+    int count = 0;
+    for (int guard = 0; guard <= p->cell_count(); ++guard) {
+        const auto r = ask(engine, p, states);
+        if (r.empty()) break;
+        std::set<std::pair<int, int>> set;
+        for (auto [i, v] : r)
+            if (states[i] == -2) set.emplace(i, v);
+        bool proven = false;
+        for (const Hints::Num& line : engine.lines()) {
+            const int length = line.is_column ? p->height : p->width;
+            auto cell = [&](int k) {
+                return line.is_column ? line.index + k * p->width : k + line.index * p->width;
+            };
+            SolveMachine m;
+            m.init(length, line.clues, line.colours, &maps[line.is_column ? 0 : 1]);
+            const std::vector<int> local = engine.getLocalStates(states, line);
+            if (!m.solve(local)) continue;
+            std::set<std::pair<int, int>> by_line;
+            const int* cells = m.solution();
+            for (int k = 0; k < length; ++k)
+                if (local[k] == -2 && cells[k] != -2) by_line.emplace(cell(k), cells[k]);
+            if ((proven = by_line == set)) break;
+        }
+        count += !proven;
+        for (auto [i, v] : r) states[i] = v;
+    }
+    return count;
 }
 
 // Every hint from an empty board to the solution, each answer applied, with one engine per
 // puzzle (as one screen), over the three largest puzzles of a catalogue. Each hint walks the lines
 // in priority order until one yields, or falls back to a line of the solution.
+//
+// Range 1 = 1 takes instead the three largest puzzles whose walk holds fallbacks (the walks of
+// the largest puzzles have none: some changed line always proves a cell).
 void BM_HintWalk(benchmark::State& state) {
-    const auto puzzles = largest(static_cast<int>(state.range(0)), 3);
+    std::vector<std::shared_ptr<const Puzzle_data>> puzzles;
+    if (state.range(1)) {
+        for (const auto& p : largest(static_cast<int>(state.range(0)), 1000))
+            if (puzzles.size() < 3 && fallbacks(p) > 0) puzzles.push_back(p);
+    } else {
+        puzzles = largest(static_cast<int>(state.range(0)), 3);
+    }
     if (puzzles.empty()) {
         state.SkipWithError("catalogue not readable");
         return;
     }
+    int fallback_count = 0;
+    for (const auto& p : puzzles) fallback_count += fallbacks(p);
     Side_by_side total;
     double hints = 0;
     bool same = true;
@@ -216,13 +258,19 @@ void BM_HintWalk(benchmark::State& state) {
     }
     if (!same) state.SkipWithError("the engines disagree");
     const double runs = static_cast<double>(state.iterations());
-    state.SetLabel(std::to_string(static_cast<long>(hints / runs)) + " hints");
+    std::string sizes;
+    for (const auto& p : puzzles)
+        sizes += " " + std::to_string(p->width) + "x" + std::to_string(p->height);
+    state.SetLabel(std::to_string(static_cast<long>(hints / runs)) + " hints, " +
+                   std::to_string(fallback_count) + " of them fallbacks;" + sizes);
     total.report(state, hints / runs, 1e6, "us_per_hint");
 }
+// No walk of the black-and-white catalogue falls back: it has no row with fallbacks.
 BENCHMARK(BM_HintWalk)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("colour")
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->ArgNames({"colour", "with_fallbacks"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

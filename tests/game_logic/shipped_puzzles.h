@@ -75,8 +75,9 @@ inline bool under_sanitizer() {
     return std::getenv("KELO_SANITIZER") != nullptr;
 }
 
-// Every `step`-th puzzle and the three largest (valid puzzles only).
-inline std::vector<Entry> sample(const std::vector<Entry>& all, std::size_t step) {
+// Every `step`-th puzzle and the `largest` largest (valid puzzles only).
+inline std::vector<Entry> sample(const std::vector<Entry>& all, std::size_t step,
+                                 std::size_t largest = 3) {
     std::vector<Entry> valid;
     for (const Entry& e : all)
         if (e.valid) valid.push_back(e);
@@ -85,7 +86,7 @@ inline std::vector<Entry> sample(const std::vector<Entry>& all, std::size_t step
     std::stable_sort(valid.begin(), valid.end(), [](const Entry& a, const Entry& b) {
         return a.data->cell_count() > b.data->cell_count();
     });
-    for (std::size_t i = 0; i < 3 && i < valid.size(); ++i) out.push_back(valid[i]);
+    for (std::size_t i = 0; i < largest && i < valid.size(); ++i) out.push_back(valid[i]);
     return out;
 }
 

@@ -13,6 +13,7 @@
 #include "game/board/logic/hints.h"
 #include "game/board/logic/puzzle_solver.h"
 #include "game/board/logic/solve_machine.h"
+#include "hint_jobs.h"
 #include "shipped_puzzles.h"
 
 namespace {
@@ -45,15 +46,7 @@ private:
     }
 };
 
-Response ask(Hints& hints, const std::shared_ptr<const Puzzle_data>& p,
-             const std::vector<int>& states, bool solve) {
-    Hint_job job;
-    job.states = states;
-    job.puzzle = p;
-    job.solve = solve;
-    hints.processRequest(job);
-    return job.response;
-}
+using hint_jobs::ask;
 
 // A line solver of the test's own over one column or row of a board.
 class Line_proofs {

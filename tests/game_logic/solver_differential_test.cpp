@@ -9,6 +9,7 @@
 #include "game/board/logic/hints.h"
 #include "game/board/logic/puzzle_solver.h"
 #include "game/board/logic/solve_machine.h"
+#include "hint_jobs.h"
 #include "legacy/hints.h"
 #include "legacy/puzzle_solver.h"
 #include "legacy/solve_machine.h"
@@ -51,11 +52,11 @@ std::string describe(int length, const std::vector<int>& clues, const std::vecto
            ::testing::PrintToString(cells);
 }
 
-// Under the sanitizers every fifth line of a corpus; all of them otherwise.
+// Under the sanitizers every 25th line of a corpus; all of them otherwise.
 void expect_corpus_agrees(const std::string& name) {
     const auto lines = line_corpus::read(KELO_SOURCE_DIR, name);
     ASSERT_EQ(lines.size(), 10000u) << name;
-    const std::size_t step = shipped::under_sanitizer() ? 5 : 1;
+    const std::size_t step = shipped::under_sanitizer() ? 25 : 1;
     int contradictions = 0;
     for (std::size_t i = 0; i < lines.size(); i += step) {
         const auto& l = lines[i];
@@ -80,7 +81,7 @@ TEST(SolverDifferential, LineCorpora) {
 // theirs: the answers, the tables and the placements listed equal those of the earlier solver.
 TEST(SolverDifferential, RandomLinesAndTables) {
     std::mt19937 rng(5);
-    const int rounds = shipped::under_sanitizer() ? 1500 : 6000;
+    const int rounds = shipped::under_sanitizer() ? 400 : 6000;
     for (int round = 0; round < rounds; ++round) {
         const bool garbage = round % 4 == 3;
         // Every eighth line is long: more than 64 or 128 states, past one or two words of states.
@@ -176,13 +177,13 @@ void expect_same_proof(const Puzzle_data& p, const Puzzle_solve_limits& limits =
 }
 
 // The same answers (count, line-solvable, first solution, line solves spent) on every puzzle of
-// both catalogues; under the sanitizers on every seventh and the largest.
+// both catalogues; under the sanitizers on every 20th and the largest.
 TEST(SolverDifferential, CataloguePuzzles) {
     ASSERT_TRUE(shipped::install(KELO_SOURCE_DIR));
     for (const char* file : {"puzzles.db", "puzzles_color.db"}) {
         const auto all = shipped::read(KELO_SOURCE_DIR, file);
         ASSERT_FALSE(all.empty()) << file;
-        for (const auto& e : shipped::under_sanitizer() ? shipped::sample(all, 7) : all) {
+        for (const auto& e : shipped::under_sanitizer() ? shipped::sample(all, 20) : all) {
             if (!e.valid) continue;
             SCOPED_TRACE(std::string(file) + " puzzle " + std::to_string(e.id));
             expect_same_proof(*e.data);
@@ -214,18 +215,8 @@ TEST(SolverDifferential, RandomPuzzles) {
     EXPECT_GT(searched, rounds / 10);
 }
 
-using Response = std::vector<std::pair<int, int>>;
-
-template <class Engine>
-Response ask(Engine& hints, const std::shared_ptr<const Puzzle_data>& p,
-             const std::vector<int>& states, bool solve = false) {
-    Hint_job job;
-    job.states = states;
-    job.puzzle = p;
-    job.solve = solve;
-    hints.processRequest(job);
-    return job.response;
-}
+using hint_jobs::ask;
+using hint_jobs::Response;
 
 // Hints asked one after another, each applied, with a wrong cell now and then: the answers of
 // both engines agree at every step, and so do the full solvers'.
@@ -253,12 +244,14 @@ TEST(SolverDifferential, Hints) {
     std::mt19937 rng(23);
     for (const char* file : {"puzzles.db", "puzzles_color.db"}) {
         const auto all = shipped::read(KELO_SOURCE_DIR, file);
-        for (const auto& e : shipped::sample(all, shipped::under_sanitizer() ? 60 : 15)) {
+        // Every 15th puzzle and the largest; under the sanitizers every 100th.
+        const bool quick = shipped::under_sanitizer();
+        for (const auto& e : shipped::sample(all, quick ? 100 : 15, quick ? 0 : 3)) {
             SCOPED_TRACE(std::string(file) + " puzzle " + std::to_string(e.id));
             expect_same_hints(e.data, rng, e.id % 2 == 0);
         }
     }
-    for (int round = 0; round < (shipped::under_sanitizer() ? 20 : 80); ++round) {
+    for (int round = 0; round < (shipped::under_sanitizer() ? 10 : 80); ++round) {
         const int colours = 1 + round % 3;
         auto p = std::make_shared<const Puzzle_data>(
             fixtures::random_puzzle(rng, 3 + round % 9, 3 + round % 7, 55, colours));

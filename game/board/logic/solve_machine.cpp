@@ -130,7 +130,7 @@ void SolveMachine::reset(const std::atomic<bool>* cancelled) {
 }
 
 int SolveMachine::empty_target(int s) const {
-    if (s < 0 || s >= _state_count) return -1;
+    if (s < 0 || s >= _state_count || _buf.empty()) return -1;
     if (test(&_buf[_stay], s)) return s;
     return test(&_buf[_gap], s) ? s + 1 : -1;
 }

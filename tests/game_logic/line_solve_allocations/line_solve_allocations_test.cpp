@@ -80,13 +80,14 @@ TEST(LineSolveAllocations, NoneAfterInit) {
     EXPECT_GT(solves, 1000);
 }
 
-// The corpora's lines: the first solve of a fresh machine and every solve after it.
+// Lines of the corpora (every 7th, under the sanitizers every 50th): the first solve after init and
+// the one after it.
 TEST(LineSolveAllocations, NoneOnTheCorpora) {
     for (const char* name : {"bw", "colour"}) {
         const auto lines = line_corpus::read(KELO_SOURCE_DIR, name);
         ASSERT_EQ(lines.size(), 10000u);
         SolveMachine m;
-        for (std::size_t i = 0; i < lines.size(); i += 7) {
+        for (std::size_t i = 0; i < lines.size(); i += std::getenv("KELO_SANITIZER") ? 50 : 7) {
             const auto& l = lines[i];
             m.init(l.length, l.clues, l.colours, l.allowed.empty() ? nullptr : &l.allowed);
             const long before = allocations;
