@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -245,6 +246,10 @@ const BrokenInstallCase BROKEN_INSTALLS[] = {
      },
      "Images not found.\n", false},
 };
+
+void PrintTo(const BrokenInstallCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class BrokenInstall : public Root, public ::testing::WithParamInterface<BrokenInstallCase> {};
 
