@@ -99,8 +99,25 @@ void ControlSwitcher::load() {
 }
 
 void ControlSwitcher::setOpacity(uint8_t opacity) {
+    // The switcher's own fades set the opacity they reach; a value given from outside is the
+    // full look, of which the automatic mode shows half.
+    if (_fading) {
+        kelo::TouchNode::setOpacity(opacity);
+        return;
+    }
     _half_opacity = static_cast<uint8_t>(opacity / 2);
     kelo::TouchNode::setOpacity(_half_opacity);
+}
+
+void ControlSwitcher::stopAllActions() {
+    kelo::TouchNode::stopAllActions();
+    _fading = false;
+}
+
+engine::FiniteTimeAction* ControlSwitcher::fade_to(uint8_t opacity) {
+    _fading = true;
+    return engine::Sequence::create(kelo::FadeTo::create(DURATION, opacity),
+                                    engine::CallFunc::create([this] { _fading = false; }));
 }
 
 void ControlSwitcher::moveChildSwitch(engine::Node* holder, const engine::Vec2& offset) {
@@ -113,10 +130,9 @@ void ControlSwitcher::moveChildSwitch(engine::Node* holder, const engine::Vec2& 
 
 void ControlSwitcher::switcherDown() {
     stopAllActions();
-    kelo::TouchNode::setOpacity(255);
+    kelo::TouchNode::setOpacity(255);  // as it is, not halved
     const float d = 0.7f * _cross->getContentSize().height;
-    runAction(engine::Sequence::create(kelo::FadeTo::create(DURATION, 255),
-                                       engine::CallFunc::create([this, d] {
+    runAction(engine::Sequence::create(fade_to(255), engine::CallFunc::create([this, d] {
                                            for (auto* b : {_cross, _empty, _fill}) {
                                                b->setVisible(true);
                                            }
@@ -141,7 +157,7 @@ void ControlSwitcher::switcherUp() {
                                                b->setVisible(false);
                                            }
                                        }),
-                                       kelo::FadeTo::create(DURATION, target)));
+                                       fade_to(target)));
 }
 
 void ControlSwitcher::switchChildImage(int mode) {
@@ -201,7 +217,6 @@ void ControlSwitcher::onTouchMoved(engine::Touch* touch, engine::Event* event) {
 void ControlSwitcher::onTouchEnded(engine::Touch* touch, engine::Event* event) {
     engine::RefPtr<ControlSwitcher> keep(this);
     kelo::TouchNode::onTouchEnded(touch, event);
-    performTouchUp();
     const bool over_centre = _centre->isContainsTouch(touch);
     _centre->onTouchEnded(touch, event);
     for (auto* b : {_empty, _cross, _fill}) {
@@ -211,6 +226,8 @@ void ControlSwitcher::onTouchEnded(engine::Touch* touch, engine::Event* event) {
             b->onTouchEnded(touch, event);
         }
     }
+    // Folded after the button under the finger chose its mode, so the look is that mode's.
+    performTouchUp();
 }
 
 void ControlSwitcher::onTouchCancelled(engine::Touch* touch, engine::Event* event) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/actions/action.h"
 #include "engine/render/sprite_frame.h"
 #include "kelo/ui/touch_node.h"
 
@@ -22,6 +23,7 @@ public:
     bool init() override;
     void load();
     void setOpacity(uint8_t opacity) override;
+    void stopAllActions() override;
     void setOnModeChangedFunc(std::function<void(int mode)> callback) {
         _on_mode_changed = std::move(callback);
     }
@@ -53,6 +55,8 @@ protected:
     kelo::ScalableNode* addChildSwitch(engine::Node*& holder, engine::SpriteFrame* icon);
     void moveChildSwitch(engine::Node* holder, const engine::Vec2& offset);
     engine::Node* make_background() const;
+    // A fade of the switcher's own, which sets the opacity it reaches as it is.
+    engine::FiniteTimeAction* fade_to(uint8_t opacity);
 
     kelo::ScalableNode* _centre = nullptr;
     kelo::ScalableNode* _empty = nullptr;
@@ -65,4 +69,5 @@ protected:
     uint8_t _half_opacity = 127;
     std::function<void(int)> _on_mode_changed;
     int _ui_version = 0;
+    bool _fading = false;
 };

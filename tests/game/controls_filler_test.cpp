@@ -1,5 +1,6 @@
 #include "game/board/controls_filler.h"
 
+#include <functional>
 #include <limits>
 
 #include "game/board/filler.h"
@@ -236,6 +237,83 @@ TEST_F(PenEdge, StrokeScrollsTheBoardAtTheScreenEdge) {
     frames(2);
     EXPECT_EQ(mode->get_edge_side(), 0);
     EXPECT_EQ(mode->get_history().steps().size(), 2u);
+}
+
+}  // namespace
+}  // namespace play_test
+
+namespace play_test {
+namespace {
+
+class PenLooks : public PlayFixture {
+protected:
+    void SetUp() override { start(); }
+};
+
+TEST_F(PenLooks, TipOffsetsAndModes) {
+    struct Case {
+        const char* name;
+        std::function<Filler*()> make;
+        float tip_factor;  // of the background's height
+        float scale;
+        int mode;
+    };
+    const Case cases[] = {
+        {"fill pen", [] { return filler_fill::create(); }, 0.7f, 0.9f, 0},
+        {"older fill pen", [] { return filler_fill_original::create(); }, 0.85f, 0.7f, 0},
+        {"cross pen", [] { return FillerCross::create(); }, 1.9f, 0.85f, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Filler* pen = c.make();
+        ASSERT_NE(pen, nullptr);
+        EXPECT_FALSE(pen->isVisible()) << "made hidden";
+        EXPECT_EQ(pen->getMode(), c.mode);
+        const float height = pen->getContentSize().height / c.scale;
+        EXPECT_NEAR(pen->getTipOffset().y, c.tip_factor * height * c.scale, 0.01f);
+        EXPECT_EQ(pen->getTipOffset().x, 0);
+        EXPECT_EQ(pen->getAnchorPoint(), V(0.5f, 0.5f));
+    }
+    Filler* fill = filler_fill::create();
+    const int colour = t_singleton<Resources>::i()->get_game_color_index("red");
+    fill->setColor(colour);
+    EXPECT_EQ(fill->getMode(), colour);
+    EXPECT_EQ(fill->getTipSprite()->getColor(),
+              t_singleton<Resources>::i()->get_game_color(colour).get_for_field());
+}
+
+TEST_F(PenLooks, CrossPenShowsTheDotWithDots) {
+    for (bool dots : {false, true}) {
+        preferences()->setDotsEnabled(dots);
+        Filler* pen = FillerCross::create();
+        engine::SpriteFrame* frame = pen->getTipSprite()->getSpriteFrame();
+        EXPECT_EQ(frame,
+                  dots ? textures::FILLER_DOT.get_frame() : textures::FILLER_CROSS.get_frame())
+            << dots;
+    }
+}
+
+TEST_F(PenLooks, TheCursorFollowsTheBoard) {
+    open(make_puzzle(blank(10, 10)), 2);
+    tap(cell_point(4, 4));
+    run_for(0.5f);
+    // The board moves under the pens: the tip now stands over another cell.
+    const float c = field->get_sizes().cell * field->get_container()->getScale();
+    field->get_container()->setPosition(field->get_container()->getPosition() + V(2 * c + 2, 0));
+    input->update_highlight();
+    EXPECT_EQ(field->get_highlighted_column(), 2);
+    EXPECT_EQ(field->get_highlighted_row(), 4);
+}
+
+TEST_F(PenLooks, TheSettingChoosesTheInputMode) {
+    const std::pair<int, bool> cases[] = {{0, false}, {1, false}, {2, true}, {7, false}};
+    for (const auto& [version, filler] : cases) {
+        SCOPED_TRACE(version);
+        open(make_puzzle(blank(5, 5)), version);
+        EXPECT_EQ(dynamic_cast<ControlsFiller*>(input) != nullptr, filler);
+        EXPECT_EQ(input->get_version(), version);
+        EXPECT_FALSE(input->is_enabled());
+    }
 }
 
 }  // namespace

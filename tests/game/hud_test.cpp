@@ -328,6 +328,13 @@ TEST_F(HudPlay, SwitcherChoosesByButtonAndByDirection) {
         EXPECT_EQ(sw->getMode(), k.mode);
         EXPECT_EQ(fill_mode(), k.fill);
         EXPECT_FALSE(sw->get_cross()->isVisible());
+        EXPECT_EQ(sw->getOpacity(), k.mode == 0 ? 100 : 200) << "automatic shows dimmer";
+        const bool fill_icon =
+            sw->get_centre()->getChildByTag(ControlSwitcher::FILL_ICON_TAG)->isVisible();
+        const bool cross_icon =
+            sw->get_centre()->getChildByTag(ControlSwitcher::CROSS_ICON_TAG)->isVisible();
+        EXPECT_EQ(fill_icon, k.mode == 3);
+        EXPECT_EQ(cross_icon, k.mode == 2);
     }
 }
 
