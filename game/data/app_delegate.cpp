@@ -9,7 +9,6 @@
 #include "game/data/cloud_sync.h"
 #include "game/data/initialization.h"
 #include "game/data/levels.h"
-#include "game/data/preferences.h"
 #include "game/data/puzzles.h"
 #include "kelo/core/analytics.h"
 #include "kelo/core/async_task.h"
@@ -60,7 +59,7 @@ AppDelegate::~AppDelegate() {
     // The worker first: a line check or a merge still running uses what is dropped below.
     t_singleton<kelo::AsyncTask>::destroy();
     if (board_teardown()) board_teardown()();
-    t_singleton<Preferences>::destroy();
+    // The framework delegate's destructor drops the game's singletons with the rest.
 }
 
 bool AppDelegate::didFinishLaunching() {

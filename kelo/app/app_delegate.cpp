@@ -14,7 +14,6 @@
 #include "kelo/core/base/logger.h"
 #include "kelo/core/base/native_logger.h"
 #include "kelo/core/base/singleton.h"
-#include "kelo/core/event_manager.h"
 #include "kelo/core/native/environment.h"
 #include "kelo/core/native/native.h"
 #include "kelo/core/native/screen.h"
@@ -52,10 +51,10 @@ Common_app_delegate::Common_app_delegate() = default;
 
 Common_app_delegate::~Common_app_delegate() {
     logger::addEvent(__PRETTY_FUNCTION__);
-    // The worker first: a request still running may use the singletons dropped below.
+    // The worker first: a request still running may use the singletons dropped below. Then
+    // every singleton, the newest first (the game's among them).
     t_singleton<AsyncTask>::destroy();
-    t_singleton<common_preferences>::destroy();
-    t_singleton<EventManager>::destroy();
+    t_singletons::destroy_all();
     engine::AudioEngine::end();
     if (_view) _view->setFrameSizeChangedCallback({});
 }

@@ -24,7 +24,8 @@ public:
     static const char* const VIEW_TITLE;  // "My Game"
 
     Common_app_delegate();
-    // Drops the worker, the framework preferences and the event bus, and shuts the audio down.
+    // Stops the worker, then drops every singleton (the framework preferences and the event bus
+    // among them), the newest first, and shuts the audio down.
     ~Common_app_delegate() override;
 
     // Loads the configuration file, starts the crash-report bridge, counts the launch, makes the

@@ -12,37 +12,25 @@
 #include "game/data/preferences.h"
 #include "game/data/puzzles.h"
 #include "kelo/core/base/singleton.h"
+#include "tests/support/settings_store.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using engine::SettingsStore;
 
-class GamePreferences : public ::testing::Test {
+class GamePreferences : public test_support::Settings_store_test {
 protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "game_prefs_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-        path = (dir / "settings.json").string();
-        SettingsStore::getInstance()->setFilePath(path);
+        Settings_store_test::SetUp();
         distribution::set_app_type(kelo::app::ORIGINAL);
     }
     void TearDown() override {
-        t_singleton<Puzzles>::destroy();
-        t_singleton<Levels>::destroy();
-        t_singleton<Preferences>::destroy();
+        Settings_store_test::TearDown();
         Puzzle::setIrregularEnabled(true);
         Level::setIrregularEnabled(true);
         distribution::set_app_type(kelo::app::ORIGINAL);
-        SettingsStore::destroyInstance();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
-    std::unique_ptr<SettingsStore> disk() const { return std::make_unique<SettingsStore>(path); }
-
-    fs::path dir;
-    std::string path;
 };
 
 TEST_F(GamePreferences, EveryKeyHasItsDefaultAndPersistsUnderItsName) {

@@ -45,10 +45,7 @@ protected:
     void TearDown() override {
         Puzzles::set_solved_ids_source({});
         Puzzles::set_random_source(nullptr);
-        t_singleton<Puzzles>::destroy();
-        t_singleton<Levels>::destroy();
-        t_singleton<Preferences>::destroy();
-        t_singleton<kelo::Puzzles_db>::destroy();
+        t_singletons::destroy_all();
         Puzzle::setIrregularEnabled(true);
         Level::setIrregularEnabled(true);
         engine::SettingsStore::destroyInstance();

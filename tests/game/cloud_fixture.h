@@ -87,11 +87,8 @@ protected:
         t_singleton<kelo::AsyncTask>::destroy();
         Sync::set_merge_step_hook({});
         leave_device();
-        t_singleton<Puzzles>::destroy();
-        t_singleton<Levels>::destroy();
-        t_singleton<kelo::Puzzles_db>::destroy();
+        t_singletons::destroy_all();
         Puzzles::set_solved_ids_source({});
-        t_singleton<kelo::EventManager>::destroy();
         engine::Director::destroyInstance();
         distribution::set_app_type(kelo::app::ORIGINAL);
         environment::reset();

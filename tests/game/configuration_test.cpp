@@ -26,9 +26,7 @@ protected:
     }
     void TearDown() override {
         configuration::set_random_function({});
-        t_singleton<configuration>::destroy();
-        t_singleton<Preferences>::destroy();
-        t_singleton<kelo::common_distribution>::destroy();
+        t_singletons::destroy_all();
         kelo::config::i().set("allowed_link_schemes", nullptr);
         Fixture::TearDown();
     }

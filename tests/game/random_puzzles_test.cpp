@@ -46,12 +46,7 @@ protected:
         });
     }
     void TearDown() override {
-        t_singleton<RandomPuzzles>::destroy();
-        t_singleton<Puzzles>::destroy();
-        t_singleton<Levels>::destroy();
-        t_singleton<Preferences>::destroy();
-        t_singleton<kelo::Puzzles_db>::destroy();
-        t_singleton<Resources>::destroy();
+        t_singletons::destroy_all();
         engine::SettingsStore::destroyInstance();
         SavesFixture::TearDown();
     }

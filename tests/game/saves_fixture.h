@@ -16,7 +16,7 @@
 #include "kelo/core/base/singleton.h"
 #include "kelo/core/native/environment.h"
 #include "kelo/core/rest_db.h"
-#include "tests/kelo_base/db_fixture.h"
+#include "tests/support/db.h"
 
 class SavesFixture : public ::testing::Test {
 protected:
@@ -27,9 +27,7 @@ protected:
         distribution::set_app_type(kelo::app::ORIGINAL);
     }
     void TearDown() override {
-        t_singleton<RandomPuzzles>::destroy();
-        t_singleton<Saves>::destroy();
-        t_singleton<kelo::RestDb>::destroy();
+        t_singletons::destroy_all();
         Puzzles::set_solved_ids_source({});
         Puzzles::set_random_source(nullptr);
         distribution::set_app_type(kelo::app::ORIGINAL);
@@ -63,5 +61,5 @@ protected:
         return std::stoi(one("SELECT COUNT(*) FROM " + table + " WHERE " + where));
     }
 
-    db_test::TempDir dir;
+    test_support::Temp_dir dir;
 };

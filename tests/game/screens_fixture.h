@@ -87,16 +87,11 @@ protected:
     }
 
     void TearDown() override {
-        t_singleton<kelo::Notification>::destroy();
         engine::Director::destroyInstance();
         kelo::Node::updateNodes();
         engine::AutoreleasePool::instance().clear();
         kelo::Common_base_layout::layoutChanging = false;
-        t_singleton<kelo::OnKeyDownHandler>::destroy();
-        t_singleton<kelo::FpsManager>::destroy();
-        t_singleton<kelo::EventManager>::destroy();
-        t_singleton<Preferences>::destroy();
-        t_singleton<kelo::common_preferences>::destroy();
+        t_singletons::destroy_all();
         engine::SpriteFrameCache::destroyInstance();
         engine::TextureCache::destroyInstance();
         engine::SettingsStore::destroyInstance();

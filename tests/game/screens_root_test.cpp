@@ -74,11 +74,11 @@ protected:
     }
 
     void TearDown() override {
-        t_singleton<kelo::Notification>::destroy();
         engine::Director::destroyInstance();
         kelo::Node::updateNodes();
         engine::AutoreleasePool::instance().clear();
         kelo::Common_base_layout::layoutChanging = false;
+        t_singletons::destroy_all();
         Layouts::set_menu_factory(saved_menu);
         Layouts::set_game_factory(saved_game);
         Layouts::set_game_puzzle_function(saved_puzzle);
@@ -89,7 +89,6 @@ protected:
         kelo::Darken_node::set_default_sprite_9_function({});
         kelo::Notification::set_default_paper_function({});
         kelo::Notification::set_default_paper_header_function({});
-        t_singleton<kelo::FpsManager>::destroy();
         engine::SpriteFrameCache::destroyInstance();
         engine::TextureCache::destroyInstance();
         engine::Texture2D::setDefaultAlphaPixelFormat(engine::PixelFormat::RGBA8888);

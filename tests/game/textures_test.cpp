@@ -34,9 +34,9 @@ protected:
         kelo::Darken_node::set_default_sprite_9_function({});
         kelo::Notification::set_default_paper_function({});
         kelo::Notification::set_default_paper_header_function({});
-        t_singleton<kelo::EventManager>::destroy();
         engine::Director::destroyInstance();
         engine::AutoreleasePool::instance().clear();
+        t_singletons::destroy_all();
         engine::SpriteFrameCache::destroyInstance();
         engine::TextureCache::destroyInstance();
         engine::FileUtils::destroyInstance();

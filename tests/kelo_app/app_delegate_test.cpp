@@ -131,14 +131,9 @@ protected:
     void TearDown() override {
         delete delegate;  // null when it ended itself
         ASSERT_EQ(engine::Application::getInstance(), nullptr);
-        t_singleton<kelo::Analytics>::destroy();
+        t_singletons::destroy_all();
         kelo::AnalyticsEvent::terminate();
         engine::HttpClient::destroyInstance();
-        t_singleton<kelo::RestDb>::destroy();
-        t_singleton<kelo::AudioManager>::destroy();
-        t_singleton<kelo::Direct_touch>::destroy();
-        t_singleton<kelo::FpsManager>::destroy();
-        t_singleton<Resources>::destroy();
         engine::Director::destroyInstance();
         engine::AudioEngine::end();
         engine::SettingsStore::destroyInstance();
@@ -287,6 +282,7 @@ TEST_F(AppDelegateLifecycle, AfterTheUserQuitTheBackgroundEndsTheDelegate) {
     EXPECT_FALSE(t_singleton<kelo::AsyncTask>::exists());
     EXPECT_FALSE(t_singleton<kelo::common_preferences>::exists());
     EXPECT_FALSE(t_singleton<kelo::EventManager>::exists());
+    EXPECT_EQ(t_singletons::count(), 0u);  // and every other singleton the launch made
     EXPECT_FALSE(engine::AudioEngine::getInstance()->isMusicPlaying());
 }
 

@@ -24,7 +24,7 @@ using kelo::Direct_touch;
 class GlViewNativesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        t_singleton<Direct_touch>::destroy();
+        t_singletons::destroy_all();
         direct = t_singleton<Direct_touch>::i();
         direct->register_handler(
             Direct_touch::MOVED,

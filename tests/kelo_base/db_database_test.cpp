@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "kelo/core/base/db/database.h"
-#include "tests/kelo_base/db_fixture.h"
+#include "tests/support/db.h"
 
 using kelo::db::Database;
 using kelo::db::Field;
@@ -50,7 +50,7 @@ protected:
         return master.count(Field("name") == name) > 0;
     }
 
-    db_test::TempDir dir;
+    test_support::Temp_dir dir;
     std::unique_ptr<Database> db;
 };
 
@@ -356,7 +356,7 @@ TEST_F(DbTest, StatementsThatCannotBePreparedYieldNothing) {
 }
 
 TEST(DbFile, OwnedConnectionsCloseAndBorrowedOnesStayOpen) {
-    db_test::TempDir dir;
+    test_support::Temp_dir dir;
     sqlite3* raw = nullptr;
     {
         Database owner(dir.file("a.db"));
@@ -377,7 +377,7 @@ TEST(DbFile, OwnedConnectionsCloseAndBorrowedOnesStayOpen) {
 
 // Two threads insert through one shared connection; each returned id must be its own row's.
 TEST(DbInsertThreaded, RowIdsBelongToTheirOwnInsert) {
-    db_test::TempDir dir;
+    test_support::Temp_dir dir;
     Database db(dir.file("shared.db"));
     db.setTable("t", {{"tag", "text"}});
     db_test::raw_exec(db.getDb(), "PRAGMA synchronous=OFF");

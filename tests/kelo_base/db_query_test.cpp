@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "kelo/core/base/db/query.h"
-#include "tests/kelo_base/db_fixture.h"
+#include "tests/support/db.h"
 
 using kelo::db::Database;
 using kelo::db::Field;
@@ -58,7 +58,7 @@ protected:
         return s;
     }
 
-    db_test::TempDir dir;
+    test_support::Temp_dir dir;
     std::shared_ptr<Database> db;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -75,3 +76,70 @@ TEST(SingletonThreaded, ConcurrentFirstCallsMakeOneInstance) {
     for (Counted* p : seen) EXPECT_EQ(p, seen[0]);
     t_singleton<Counted>::destroy();
 }
+
+namespace {
+
+// ---- The registry: one reset path for every singleton --------------------------------------
+
+std::vector<std::string>& deletions() {
+    static std::vector<std::string> names;
+    return names;
+}
+
+struct First {
+    ~First() { deletions().push_back("first"); }
+};
+struct Needed {
+    ~Needed() { deletions().push_back("needed"); }
+};
+// Reaches another singleton while it is made, so that one is older.
+struct Needing {
+    Needing() { t_singleton<Needed>::i(); }
+    ~Needing() { deletions().push_back("needing"); }
+};
+// Reaches a singleton that no longer exists while it is deleted.
+struct Late {
+    ~Late() {
+        deletions().push_back("late");
+        t_singleton<Needed>::i();
+    }
+};
+
+class SingletonRegistry : public ::testing::Test {
+protected:
+    void SetUp() override {
+        t_singletons::destroy_all();
+        deletions().clear();
+    }
+    void TearDown() override { t_singletons::destroy_all(); }
+};
+
+TEST_F(SingletonRegistry, DestroyAllDeletesTheNewestFirst) {
+    t_singleton<First>::i();
+    t_singleton<Needing>::i();  // makes Needed on the way
+    EXPECT_EQ(t_singletons::count(), 3u);
+    t_singletons::destroy_all();
+    EXPECT_EQ(deletions(), (std::vector<std::string>{"needing", "needed", "first"}));
+    EXPECT_EQ(t_singletons::count(), 0u);
+    EXPECT_FALSE(t_singleton<First>::exists());
+    EXPECT_FALSE(t_singleton<Needing>::exists());
+    EXPECT_FALSE(t_singleton<Needed>::exists());
+}
+
+TEST_F(SingletonRegistry, OneDestroyedByHandIsNotDeletedAgainAndARemadeOneCountsAsNew) {
+    t_singleton<First>::i();
+    t_singleton<Needed>::i();
+    t_singleton<First>::destroy();
+    t_singleton<First>::i();  // now the newest
+    t_singletons::destroy_all();
+    EXPECT_EQ(deletions(), (std::vector<std::string>{"first", "first", "needed"}));
+}
+
+TEST_F(SingletonRegistry, OneMadeByADestructorGoesToo) {
+    t_singleton<Late>::i();
+    t_singletons::destroy_all();
+    EXPECT_EQ(deletions(), (std::vector<std::string>{"late", "needed"}));
+    EXPECT_EQ(t_singletons::count(), 0u);
+}
+
+}  // namespace

@@ -75,15 +75,9 @@ protected:
     }
 
     void TearDown() override {
-        t_singleton<kelo::House_ad>::destroy();
-        t_singleton<kelo::Analytics>::destroy();
+        t_singletons::destroy_all();
         kelo::AnalyticsEvent::terminate();
-        t_singleton<kelo::Downloader>::destroy();
         engine::HttpClient::destroyInstance();
-        t_singleton<kelo::RestDb>::destroy();
-        t_singleton<kelo::common_preferences>::destroy();
-        t_singleton<Resources>::destroy();
-        t_singleton<kelo::EventManager>::destroy();
         engine::Director::destroyInstance();
         engine::SettingsStore::destroyInstance();
         engine::FileUtils::destroyInstance();

@@ -39,8 +39,7 @@ protected:
         prefs = t_singleton<kelo::common_preferences>::i();
     }
     void TearDown() override {
-        t_singleton<AudioManager>::destroy();
-        t_singleton<kelo::common_preferences>::destroy();
+        t_singletons::destroy_all();
         AudioEngine::end();
         engine::FileUtils::destroyInstance();
         engine::SettingsStore::destroyInstance();

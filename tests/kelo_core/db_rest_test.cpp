@@ -16,7 +16,7 @@
 #include "kelo/core/native/environment.h"
 #include "kelo/core/puzzles_db.h"
 #include "kelo/core/rest_db.h"
-#include "tests/kelo_base/db_fixture.h"
+#include "tests/support/db.h"
 
 using kelo::db::Database;
 using kelo::db::Values;
@@ -114,9 +114,7 @@ protected:
                                                  [this] { ++unavailable_events; });
     }
     void TearDown() override {
-        t_singleton<kelo::RestDb>::destroy();
-        t_singleton<kelo::Puzzles_db>::destroy();
-        t_singleton<kelo::EventManager>::destroy();
+        t_singletons::destroy_all();
         engine::Director::destroyInstance();
         environment::reset();
     }
@@ -151,7 +149,7 @@ protected:
         EXPECT_EQ(corrupt_events, events);  // the repaired file is healthy
     }
 
-    db_test::TempDir dir;
+    test_support::Temp_dir dir;
     kelo::EventManager* bus = nullptr;
     std::shared_ptr<kelo::Listener> listener;
     std::shared_ptr<kelo::Listener> unavailable_listener;

@@ -26,8 +26,7 @@ protected:
         bus = t_singleton<EventManager>::i();
     }
     void TearDown() override {
-        t_singleton<EventManager>::destroy();
-        t_singleton<kelo::OnKeyDownHandler>::destroy();
+        t_singletons::destroy_all();
         engine::Director::destroyInstance();
     }
     void frame(float dt = 0.25f) { engine::Director::getInstance()->mainLoop(dt); }

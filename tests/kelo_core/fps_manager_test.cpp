@@ -26,8 +26,7 @@ protected:
         });
     }
     void TearDown() override {
-        t_singleton<kelo::FpsManager>::destroy();
-        t_singleton<kelo::EventManager>::destroy();
+        t_singletons::destroy_all();
         engine::Director::destroyInstance();
     }
     // Runs frames of 10 ms for `seconds`.

@@ -98,7 +98,7 @@ protected:
     }
     void TearDown() override {
         localization::clear();
-        t_singleton<kelo::common_preferences>::destroy();
+        t_singletons::destroy_all();
         engine::SettingsStore::destroyInstance();
         engine::FileUtils::destroyInstance();
         environment::reset();

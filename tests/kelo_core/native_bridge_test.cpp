@@ -23,8 +23,7 @@ protected:
         bus = t_singleton<kelo::EventManager>::i();
     }
     void TearDown() override {
-        t_singleton<kelo::EventManager>::destroy();
-        t_singleton<kelo::OnKeyDownHandler>::destroy();
+        t_singletons::destroy_all();
         engine::Director::destroyInstance();
         environment::reset();
     }

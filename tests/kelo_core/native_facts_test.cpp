@@ -31,7 +31,7 @@ protected:
         screen::reset();
         native::imgResources.clear();
         native::clear_installed_apps();
-        t_singleton<kelo::common_distribution>::destroy();
+        t_singletons::destroy_all();
     }
     static kelo::common_distribution& dist() {
         return *t_singleton<kelo::common_distribution>::i();

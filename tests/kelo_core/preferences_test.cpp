@@ -13,6 +13,7 @@
 #include "kelo/core/base/logger.h"
 #include "kelo/core/base/singleton.h"
 #include "kelo/core/preferences.h"
+#include "tests/support/settings_store.h"
 
 namespace {
 
@@ -20,27 +21,7 @@ namespace fs = std::filesystem;
 using engine::SettingsStore;
 using kelo::common_preferences;
 
-class Prefs : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "prefs_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-        path = (dir / "settings.json").string();
-        SettingsStore::getInstance()->setFilePath(path);
-    }
-    void TearDown() override {
-        t_singleton<common_preferences>::destroy();
-        SettingsStore::destroyInstance();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    // A store that reads the file afresh: what is on disk, not what is in memory.
-    std::unique_ptr<SettingsStore> disk() const { return std::make_unique<SettingsStore>(path); }
-
-    fs::path dir;
-    std::string path;
-};
+using Prefs = test_support::Settings_store_test;
 
 // Every framework key: its default on a fresh install, the exact key it is stored under (read
 // back from the file right after the set, so every set flushed), and its value through a new

@@ -21,7 +21,7 @@ std::string rgb(const Color3B& c) {
 class ResourcesTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        t_singleton<Resources>::destroy();
+        t_singletons::destroy_all();
         engine::FileUtils::destroyInstance();
         engine::Device::setDPI(0);
         environment::reset();

@@ -23,10 +23,9 @@ protected:
         dispatcher = director->getEventDispatcher();
     }
     void TearDown() override {
-        t_singleton<kelo::FpsManager>::destroy();
-        t_singleton<kelo::EventManager>::destroy();
         engine::Director::destroyInstance();
         kelo::Node::updateNodes();  // nothing may be left that points at a dead node
+        t_singletons::destroy_all();
         ASSERT_EQ(kelo::Node::getUpdateQueueSize(), 0u);
     }
 

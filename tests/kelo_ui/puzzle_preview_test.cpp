@@ -49,7 +49,7 @@ protected:
         ASSERT_TRUE(t_singleton<Resources>::i()->readColorsFromText(kColors));
     }
     void TearDown() override {
-        t_singleton<Resources>::destroy();
+        t_singletons::destroy_all();
         screen::reset();
     }
     static Rgb at(const PuzzlePreview& p, int x, int y) {
@@ -230,7 +230,7 @@ protected:
     void TearDown() override {
         t_singleton<kelo::AsyncTask>::destroy();
         SceneTest::TearDown();
-        t_singleton<Resources>::destroy();
+        t_singletons::destroy_all();
         screen::reset();
     }
     // Frames until `done` or 2 s of wall time.

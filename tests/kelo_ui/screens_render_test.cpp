@@ -67,14 +67,12 @@ protected:
             [] { return kelo::Frame(menu(), "paper_header"); });
     }
     void TearDown() override {
-        t_singleton<kelo::Notification>::destroy();
+        t_singletons::destroy_all();
         t_singleton<kelo::AsyncTask>::destroy();
         kelo::Button::set_default_text_color_function({});
         kelo::Button::set_default_sprite_9_function({});
         kelo::Notification::set_default_paper_function({});
         kelo::Notification::set_default_paper_header_function({});
-        t_singleton<kelo::FpsManager>::destroy();
-        t_singleton<kelo::EventManager>::destroy();
         engine::Director::destroyInstance();
         view.reset();
         engine::AutoreleasePool::instance().clear();
@@ -82,7 +80,6 @@ protected:
         engine::TextureCache::destroyInstance();
         engine::FontLibrary::destroyInstance();
         engine::FileUtils::destroyInstance();
-        t_singleton<Resources>::destroy();
         localization::clear();
         screen::reset();
     }

@@ -19,7 +19,7 @@ protected:
         pictures_test::RenderTest::TearDown();
         localization::clear();
         screen::reset();
-        t_singleton<Resources>::destroy();
+        t_singletons::destroy_all();
     }
 };
 

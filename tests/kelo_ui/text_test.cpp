@@ -45,7 +45,7 @@ protected:
     void TearDown() override {
         localization::clear();
         screen::reset();
-        t_singleton<Resources>::destroy();
+        t_singletons::destroy_all();
         PictureTest::TearDown();
     }
     // A 200 x 300 widget in the scene with the text as its child, width by the parent's.

@@ -36,7 +36,7 @@ protected:
         kelo::Node::updateNodes();
     }
     void TearDown() override {
-        t_singleton<Notification>::destroy();
+        t_singletons::destroy_all();
         Toast::set_default_sprite_9_function({});
         Notification::set_default_paper_function({});
         Notification::set_default_paper_header_function({});

@@ -39,7 +39,7 @@ protected:
         ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         dir_ = tmpl;
         engine::SettingsStore::getInstance()->setFilePath((dir_ / "settings.json").string());
-        t_singleton<kelo::common_preferences>::destroy();
+        t_singletons::destroy_all();
         screen::reset();
         screen::set(W, H);
         screen::setTouchMin(10);
@@ -61,14 +61,11 @@ protected:
     }
 
     void TearDown() override {
-        t_singleton<kelo::Direct_touch>::destroy();
         engine::Director::destroyInstance();
         view_.reset();
         engine::AutoreleasePool::instance().clear();
-        t_singleton<kelo::FpsManager>::destroy();
-        t_singleton<kelo::EventManager>::destroy();
-        t_singleton<kelo::common_preferences>::destroy();
         kelo::Node::updateNodes();
+        t_singletons::destroy_all();
         engine::SettingsStore::destroyInstance();
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);

@@ -63,10 +63,8 @@ protected:
         engine::Director::destroyInstance();
         kelo::Node::updateNodes();
         engine::AutoreleasePool::instance().clear();
-        t_singleton<kelo::FpsManager>::destroy();
-        t_singleton<Layouts>::destroy();
         kelo::Common_base_layout::layoutChanging = false;
-        StartupFixture::TearDown();
+        StartupFixture::TearDown();  // drops every singleton
     }
 
     // Frames with the layout queue drained before each, as the real root does.

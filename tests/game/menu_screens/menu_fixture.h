@@ -56,10 +56,8 @@ protected:
         t_singleton<kelo::AsyncTask>::destroy();
         engine::Director::destroyInstance();
         kelo::Node::updateNodes();
-        t_singleton<kelo::FpsManager>::destroy();
-        t_singleton<Layouts>::destroy();
         kelo::Common_base_layout::layoutChanging = false;
-        StartupFixture::TearDown();
+        StartupFixture::TearDown();  // drops every singleton
     }
 
     static kelo::value launch_levels() {

@@ -18,7 +18,7 @@
 
 #include "game/data/saves.h"
 #include "kelo/core/base/config.h"
-#include "tests/kelo_base/db_fixture.h"
+#include "tests/support/db.h"
 
 namespace {
 
@@ -103,7 +103,7 @@ std::vector<std::string> first_column(sqlite3* db, const std::string& sql) {
 
 TEST(SavesCrash, KilledWhileSavingKeepsEveryCommittedSave) {
     ASSERT_TRUE(kelo::config::i().load_file(CONFIG));
-    db_test::TempDir dir;
+    test_support::Temp_dir dir;
     std::mt19937 random(20261226);
     std::map<int, long> mains;  // puzzle -> last reported counter
     std::map<int, long> slots;  // row id -> counter

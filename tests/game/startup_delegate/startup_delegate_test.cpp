@@ -88,6 +88,7 @@ TEST_F(StartupDelegateThreaded, TeardownWaitsForTheWorkerBeforeDroppingTheSettin
     EXPECT_FALSE(t_singleton<kelo::AsyncTask>::exists());
     // Dropped after the request had read it, not made again by the worker afterwards.
     EXPECT_FALSE(t_singleton<Preferences>::exists());
+    EXPECT_EQ(t_singletons::count(), 0u);
 }
 
 }  // namespace

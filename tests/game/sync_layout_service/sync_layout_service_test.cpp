@@ -51,12 +51,6 @@ protected:
     void TearDown() override {
         engine::HttpClient::destroyInstance();
         t_singleton<kelo::AsyncTask>::destroy();
-        t_singleton<Cloud_sync>::destroy();
-        t_singleton<Saves>::destroy();
-        t_singleton<kelo::RestDb>::destroy();
-        t_singleton<Puzzles>::destroy();
-        t_singleton<Levels>::destroy();
-        t_singleton<kelo::Puzzles_db>::destroy();
         Puzzles::set_solved_ids_source({});
         SettingsFixture::TearDown();
         kelo::config::i().clear();

@@ -1,36 +1,16 @@
-// A temporary folder holding a fresh SQLite file, removed with everything in it.
+// Database tests: a trace of the SQL a connection runs, and raw SQL for fixtures. The folder of
+// a fresh database file is a test_support::Temp_dir.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+
 namespace db_test {
-
-class TempDir {
-public:
-    TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "kelo_db_XXXXXX").string();
-        std::vector<char> buf(tmpl.begin(), tmpl.end());
-        buf.push_back('\0');
-        if (mkdtemp(buf.data()) != nullptr) _path = buf.data();
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!_path.empty()) std::filesystem::remove_all(_path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return _path; }
-    std::string file(const std::string& name) const { return _path + "/" + name; }
-
-private:
-    std::string _path;
-};
 
 // Collects the SQL text of every statement a connection runs.
 class SqlTrace {
