@@ -35,6 +35,22 @@ std::vector<int> half_solved(int size) {
     return states;
 }
 
+// A half-solved size x size board on the stage; null (the benchmark skipped) on failure.
+FieldOriginal* open_half_solved(board_stage::Stage& stage, int size, benchmark::State& state) {
+    std::string error;
+    if (!stage.start(options(), &error)) {
+        state.SkipWithError(error.c_str());
+        return nullptr;
+    }
+    FieldOriginal* field = stage.open(make_puzzle(pattern(size, size)));
+    if (field == nullptr) {
+        state.SkipWithError("no board");
+        return nullptr;
+    }
+    field->setStates(half_solved(size));
+    return field;
+}
+
 double frame_ms(engine::GLView* view, int frames) {
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i) view->renderFrame();
@@ -46,17 +62,8 @@ double frame_ms(engine::GLView* view, int frames) {
 void BM_BoardFrame(benchmark::State& state) {
     const int size = static_cast<int>(state.range(0));
     board_stage::Stage stage;
-    std::string error;
-    if (!stage.start(options(), &error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    FieldOriginal* field = stage.open(make_puzzle(pattern(size, size)));
-    if (field == nullptr) {
-        state.SkipWithError("no board");
-        return;
-    }
-    field->setStates(half_solved(size));
+    FieldOriginal* field = open_half_solved(stage, size, state);
+    if (field == nullptr) return;
     field->checkAllCells(true);
     field->get_container()->setScale(field->get_min_possible_scale());
     stage.frames(2, 0);
@@ -97,17 +104,8 @@ BENCHMARK(BM_BoardFrame)->Arg(30)->Arg(45)->ArgName("size")->Unit(benchmark::kMi
 void BM_CellChangeMainThread(benchmark::State& state) {
     const int size = 45;
     board_stage::Stage stage;
-    std::string error;
-    if (!stage.start(options(), &error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    FieldOriginal* field = stage.open(make_puzzle(pattern(size, size)));
-    if (field == nullptr) {
-        state.SkipWithError("no board");
-        return;
-    }
-    field->setStates(half_solved(size));
+    FieldOriginal* field = open_half_solved(stage, size, state);
+    if (field == nullptr) return;
     int index = 0;
     int batch = 0;
     double spent = 0;  // seconds of the measured steps

@@ -233,23 +233,38 @@ void FieldOriginal::loadField() {
     }
 }
 
+namespace {
+
+// The game colour of clue j of a line (stored order), or -2 when the line has no such clue or its
+// colour position lies outside the puzzle's colour list.
+int clue_colour(Puzzle& p, const catalogue::Lines& clues, const catalogue::Lines& positions,
+                int line, int j) {
+    const std::vector<int>& colors = p.getColors();
+    const int count = static_cast<int>(line_of(clues, line).size());
+    const std::vector<int>& at = line_of(positions, line);
+    if (j < 0 || j >= count || j >= static_cast<int>(at.size())) return -2;
+    const int position = at[static_cast<size_t>(j)];
+    return position >= 0 && position < static_cast<int>(colors.size())
+               ? colors[static_cast<size_t>(position)]
+               : -2;
+}
+
+}  // namespace
+
+// Each cell of the block (row by row from its top-left) takes the colour of the clue drawn on it.
+// A panel cell counts from the board outward; a copy below the board is packed against it with
+// the clues in the same order as above the board.
 std::vector<int> FieldOriginal::addColorToTopNumPart(const board_layout::Block& b) const {
     Puzzle& p = *puzzle;
-    const std::vector<int>& colors = p.getColors();
     std::vector<int> states(static_cast<size_t>(b.width * b.height), -2);
     for (int q = 0; q < b.height; ++q) {
         const int panel_row = b.first_clue_row + q;
         for (int k = 0; k < b.width; ++k) {
             const int column = b.first_board_column + k;
-            const std::vector<int>& clues = line_of(p.getTop(), column);
-            const std::vector<int>& positions = line_of(p.getTopColor(), column);
-            const int count = static_cast<int>(clues.size());
+            const int count = static_cast<int>(line_of(p.getTop(), column).size());
             const int j = b.copy ? count - 1 - panel_row : _sizes.clue_rows - 1 - panel_row;
-            if (j < 0 || j >= count || j >= static_cast<int>(positions.size())) continue;
-            const int position = positions[static_cast<size_t>(j)];
-            if (position >= 0 && position < static_cast<int>(colors.size()))
-                states[static_cast<size_t>(q * b.width + k)] =
-                    colors[static_cast<size_t>(position)];
+            states[static_cast<size_t>(q * b.width + k)] =
+                clue_colour(p, p.getTop(), p.getTopColor(), column, j);
         }
     }
     return states;
@@ -257,22 +272,16 @@ std::vector<int> FieldOriginal::addColorToTopNumPart(const board_layout::Block& 
 
 std::vector<int> FieldOriginal::addColorToLeftNumPart(const board_layout::Block& b) const {
     Puzzle& p = *puzzle;
-    const std::vector<int>& colors = p.getColors();
     std::vector<int> states(static_cast<size_t>(b.width * b.height), -2);
     for (int q = 0; q < b.height; ++q) {
         const int row = b.first_board_row + q;
-        const std::vector<int>& clues = line_of(p.getLeft(), row);
-        const std::vector<int>& positions = line_of(p.getLeftColor(), row);
-        const int count = static_cast<int>(clues.size());
+        const int count = static_cast<int>(line_of(p.getLeft(), row).size());
         for (int k = 0; k < b.width; ++k) {
             const int panel_column = b.first_clue_column + k;
             const int j =
                 b.copy ? count - 1 - panel_column : _sizes.clue_columns - 1 - panel_column;
-            if (j < 0 || j >= count || j >= static_cast<int>(positions.size())) continue;
-            const int position = positions[static_cast<size_t>(j)];
-            if (position >= 0 && position < static_cast<int>(colors.size()))
-                states[static_cast<size_t>(q * b.width + k)] =
-                    colors[static_cast<size_t>(position)];
+            states[static_cast<size_t>(q * b.width + k)] =
+                clue_colour(p, p.getLeft(), p.getLeftColor(), row, j);
         }
     }
     return states;
@@ -870,6 +879,17 @@ void FieldOriginal::setHandPosition(const engine::Vec2& position) {
 // ---- Floating clue panels
 // ------------------------------------------------------------------------
 
+// The frame limiter keeps the full rate while a floating panel shows.
+void FieldOriginal::keepFrameRate() {
+    const bool any = _top_shown || _left_shown;
+    if (any == _fps_registered) return;
+    if (any)
+        t_singleton<kelo::FpsManager>::i()->add(this);
+    else
+        t_singleton<kelo::FpsManager>::i()->remove(this);
+    _fps_registered = any;
+}
+
 float FieldOriginal::topPanelOffset() const {
     const engine::Vec2 top =
         convert_to_node(convertToWorldSpace(engine::Vec2(0, getContentSize().height)));
@@ -888,14 +908,7 @@ void FieldOriginal::showTopNumbers(bool show) {
     if (show == _top_shown) return;
     _following = false;
     _top_shown = show;
-    const bool any = _top_shown || _left_shown;
-    if (any != _fps_registered) {
-        if (any)
-            t_singleton<kelo::FpsManager>::i()->add(this);
-        else
-            t_singleton<kelo::FpsManager>::i()->remove(this);
-        _fps_registered = any;
-    }
+    keepFrameRate();
     _top_layer->stopActionByTag(MOVE_ACTION_TAG);
     const float o = topPanelOffset();
     engine::Action* move = nullptr;
@@ -917,14 +930,7 @@ void FieldOriginal::showLeftNumbers(bool show) {
     if (show == _left_shown) return;
     _following = false;
     _left_shown = show;
-    const bool any = _top_shown || _left_shown;
-    if (any != _fps_registered) {
-        if (any)
-            t_singleton<kelo::FpsManager>::i()->add(this);
-        else
-            t_singleton<kelo::FpsManager>::i()->remove(this);
-        _fps_registered = any;
-    }
+    keepFrameRate();
     _left_layer->stopActionByTag(MOVE_ACTION_TAG);
     const float o = leftPanelOffset();
     const float hidden = o - _sizes.left_panel_width;

@@ -166,6 +166,7 @@ protected:
     std::vector<int> addColorToLeftNumPart(const board_layout::Block& block) const;
     void onAutocomplete(int x, int y);
     void queueCheck(SlashRequest* request, bool immediate);
+    void keepFrameRate();
     float topPanelOffset() const;
     float leftPanelOffset() const;
 

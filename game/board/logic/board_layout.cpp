@@ -30,25 +30,27 @@ struct Band {
     int first_cell = 0;  // first cell of the band within its kind, from the left or bottom
 };
 
+// The blocks of a clue panel of `cells` lines; the partial block first or last.
+void add_panel(std::vector<Band>& bands, Band::Kind kind, int cells, bool partial_first) {
+    const int n = blocks_of(cells);
+    int first_cell = 0;
+    for (int b = 0; b < n; ++b) {
+        Band band;
+        band.kind = kind;
+        band.index = b;
+        const bool is_partial = partial_first ? b == 0 : b == n - 1;
+        band.cells = is_partial ? partial(cells) : 5;
+        band.first_cell = first_cell;
+        first_cell += band.cells;
+        bands.push_back(band);
+    }
+}
+
 // kind NEAR_PANEL is the left panel (columns) or the bottom copy (rows); FAR_PANEL the right copy
 // (columns) or the top panel (rows).
 std::vector<Band> columns_of(const FieldSizes& s) {
     std::vector<Band> bands;
-    auto add_panel = [&](Band::Kind kind, bool partial_first) {
-        const int n = blocks_of(s.clue_columns);
-        int first_cell = 0;
-        for (int b = 0; b < n; ++b) {
-            Band band;
-            band.kind = kind;
-            band.index = b;
-            const bool is_partial = partial_first ? b == 0 : b == n - 1;
-            band.cells = is_partial ? partial(s.clue_columns) : 5;
-            band.first_cell = first_cell;
-            first_cell += band.cells;
-            bands.push_back(band);
-        }
-    };
-    add_panel(Band::NEAR_PANEL, true);
+    add_panel(bands, Band::NEAR_PANEL, s.clue_columns, true);
     const int board = blocks_of(s.width);
     for (int b = 0; b < board; ++b) {
         Band band;
@@ -65,28 +67,14 @@ std::vector<Band> columns_of(const FieldSizes& s) {
         band.second = false;
         bands.push_back(band);
     }
-    if (s.doubled) add_panel(Band::FAR_PANEL, false);
+    if (s.doubled) add_panel(bands, Band::FAR_PANEL, s.clue_columns, false);
     if (!bands.empty()) bands.front().first = false, bands.back().second = false;
     return bands;
 }
 
 std::vector<Band> rows_of(const FieldSizes& s) {
     std::vector<Band> bands;
-    auto add_panel = [&](Band::Kind kind, bool partial_first) {
-        const int n = blocks_of(s.clue_rows);
-        int first_cell = 0;
-        for (int b = 0; b < n; ++b) {
-            Band band;
-            band.kind = kind;
-            band.index = b;
-            const bool is_partial = partial_first ? b == 0 : b == n - 1;
-            band.cells = is_partial ? partial(s.clue_rows) : 5;
-            band.first_cell = first_cell;
-            first_cell += band.cells;
-            bands.push_back(band);
-        }
-    };
-    if (s.doubled) add_panel(Band::NEAR_PANEL, true);
+    if (s.doubled) add_panel(bands, Band::NEAR_PANEL, s.clue_rows, true);
     if (s.doubled && s.height % 5 != 0) {
         Band band;
         band.kind = Band::EXTRA;
@@ -103,7 +91,7 @@ std::vector<Band> rows_of(const FieldSizes& s) {
         if (b == 0 && s.height % 5 != 0) band.first = false;
         bands.push_back(band);
     }
-    add_panel(Band::FAR_PANEL, false);
+    add_panel(bands, Band::FAR_PANEL, s.clue_rows, false);
     if (!bands.empty()) bands.front().first = false, bands.back().second = false;
     return bands;
 }
