@@ -416,6 +416,32 @@ TEST_F(BoardParts, InfoLineClockAndBattery) {
     EXPECT_EQ(f->get_battery_full(), nullptr);
 }
 
+// The source label shows in Russian only, for puzzles from that source.
+TEST_F(BoardParts, SourceLabel) {
+    const struct {
+        const char* language;
+        const char* source;
+        bool shown;
+    } cases[] = {{"ru", "nonograms.ru", true}, {"en", "nonograms.ru", false}, {"ru", "", false}};
+    for (const auto& c : cases) {
+        t_singleton<kelo::common_preferences>::i()->setLanguage(c.language);
+        auto puzzle = make_puzzle(kSmall);
+        puzzle->source = c.source;
+        if (field) field->removeFromParent();
+        FieldOriginal* f = open(puzzle);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->get_source_label() != nullptr, c.shown) << c.language << " " << c.source;
+        if (c.shown) {
+            EXPECT_EQ(f->get_source_label()->getParent(), f->get_frame_layer());
+            // In the bottom strip, right-aligned with the info line.
+            EXPECT_LT(f->get_source_label()->getPositionY(), f->get_sizes().frame);
+        }
+    }
+    // No hand is made: placing it does nothing.
+    field->setHandPosition(engine::Vec2(10, 10));
+    field->onResume();
+}
+
 TEST_F(BoardParts, ClueDigitsCentredAndDoubled) {
     Picture p = pattern(12, 12);
     p[0] = "############";  // column clues stay small, row 0 has the clue 12
