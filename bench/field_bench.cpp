@@ -117,11 +117,11 @@ void BM_CellChangeMainThread(benchmark::State& state) {
         sprite->setState(sprite->getState() == 0 ? -1 : 0, true);
         field->checkCell(cell, false);
         spent += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (++batch == 64) {
+        if (++batch == 256) {
             state.PauseTiming();
             batch = 0;
             stage.wait_for_worker();
-            stage.frames(25, 0.02f);  // answers back, animations over, blocks merged
+            stage.frames(3, 0.2f);  // answers back, animations over, blocks merged
             state.ResumeTiming();
         }
     }
