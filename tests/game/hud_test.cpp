@@ -352,3 +352,45 @@ TEST_F(HudPlay, CompletionHidesEverything) {
 
 }  // namespace
 }  // namespace play_test
+
+namespace play_test {
+namespace {
+
+class QuietTutorial : public Tutorial {
+public:
+    void onCellStateChanged(int, int) override {}
+};
+
+TEST_F(HudPlay, WithATutorialOrWithoutTheSettingNoCounter) {
+    struct Case {
+        const char* name;
+        bool tutorial;
+        bool setting;
+    };
+    const Case cases[] = {{"setting off", false, false}, {"tutorial", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        preferences()->set_cell_counter_enabled(c.setting);
+        QuietTutorial tutorial;
+        open(make_puzzle(pattern(10, 10, 1)), 1, Path::ENGINE, c.tutorial ? &tutorial : nullptr);
+        frames(2);
+        hud->setCounterNum(4);
+        EXPECT_EQ(hud->get_counter_number(), 0);
+        EXPECT_FALSE(hud->get_counter()->isVisible());
+        if (c.tutorial) {
+            // The tutorial screen keeps the board clear: no undo, hint, arrows; the first colour
+            // is chosen even with the switch controls.
+            EXPECT_FALSE(hud->get_undo_button()->isVisible());
+            EXPECT_FALSE(hud->get_hint_button()->isVisible());
+            EXPECT_FALSE(hud->get_top_arrow()->isVisible());
+            EXPECT_TRUE(hud->get_color_tools().front()->isSelectionLocked());
+            EXPECT_EQ(fill_mode(), Controls::FILL_COLOR);
+        }
+        close();
+        TearDown();
+    }
+}
+
+}  // namespace
+}  // namespace play_test
