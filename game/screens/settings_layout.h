@@ -62,6 +62,7 @@ public:
     static void set_controls_dialog_factory(Controls_factory factory) {
         controls_factory() = std::move(factory);
     }
+    static const Controls_factory& get_controls_dialog_factory() { return controls_factory(); }
 
     // "Hints with confirmation" when both hint settings are on, else "Hints".
     static std::string hints_label(bool hints, bool confirmation);

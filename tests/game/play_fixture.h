@@ -46,6 +46,8 @@ public:
     }
     void hint() override { ++hints; }
     void handleComplete() override { ++completions; }
+    // The arrows stay as a test sets them.
+    void onFieldPositionChanged() override {}
 
     void began(const std::vector<engine::Touch*>& touches) {
         if (hud) hud->cancel();
