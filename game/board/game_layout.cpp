@@ -134,8 +134,8 @@ bool GameLayout::init() {
     Hud* heads_up = Hud::create(this);
     if (heads_up != nullptr) {
         set_entity(heads_up);
-        heads_up->setRelativePosition(0.5f, 0.5f);
-        heads_up->setRelativeSize(1.0f, 1.0f);
+        heads_up->setRelativePositionByParent(0.5f, 0.5f);
+        heads_up->setRelativeSizeByParent(1.0f, 1.0f);
         addChild(heads_up, 1);
     }
     _controls = Controls::create(this);
@@ -448,7 +448,8 @@ void GameLayout::onFieldPositionChanged(const engine::Vec2& position) {
         const float top = static_cast<float>(sizes.palette_band + sizes.frame) +
                           static_cast<float>(sizes.top_panel_height) * k +
                           static_cast<float>(sizes.board_height);
-        hud->showTopArrow(corner.y + top * s > getContentSize().height);
+        hud->showTopArrow(corner.y + top * s >
+                          engine::Director::getInstance()->getVisibleSize().height);
     }
     if (controls) controls->update_highlight();
     if (_background) _background->setOverlayRect(engine::Rect(corner, size), s);
