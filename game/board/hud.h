@@ -144,6 +144,21 @@ protected:
     kelo::ScalableNode* make_tool(engine::SpriteFrame* icon);
     // The menu, dimmer, ad panel and one-time tip (hud_menu.cpp).
     void load_menu();
+    // The menu's entries and its open/close listener.
+    void menu();
+    void reset();
+    void generate();
+    void show_controls_dialog();
+    void showSaveDialog();
+    void showLoadDialog();
+    void onMenuTouch(bool open);
+    kelo::Button* make_hints_tutorial();
+    kelo::Button* make_controls_tutorial();
+    kelo::Button* make_tip(const std::string& name, const kelo::Frame& picture,
+                           const std::string& text, const kelo::Frame& pointed);
+    void layout_tip(float i);
+    // The house-ad panel, or null when no ad may show.
+    kelo::Button* make_ad();
     void layout_menu(bool with_tutorial, float i, float r);
     float menu_width() const;
     void complete_menu(bool animated);
@@ -178,4 +193,9 @@ protected:
     bool _hint_confirmation = false;
     bool _show_tutorial_on_close = true;
     std::set<int> _hint_shown;  // the hint button's elements that show (a fading-out one does not)
+    std::string _tip_name;
+    kelo::Image* _tip_picture = nullptr;
+    kelo::Text* _tip_text = nullptr;
+    kelo::Image* _tip_arrow = nullptr;
+    kelo::Button* _tip_copy = nullptr;
 };

@@ -146,6 +146,9 @@ protected:
         close();
         path = p;
         preferences()->set_controls_version(controls_version);
+        // The one-time tips would cover the board.
+        t_singleton<kelo::common_preferences>::i()->set_hint_showed("hints", true);
+        t_singleton<kelo::common_preferences>::i()->set_hint_showed("controls", true);
         play = std::make_unique<PlayLayout>();
         play->puzzle = std::move(puzzle);
         play->tutorial = tutorial;
