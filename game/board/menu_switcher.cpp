@@ -1,5 +1,7 @@
 #include "game/board/menu_switcher.h"
 
+#include <cmath>
+
 #include "engine/actions/actions.h"
 #include "engine/render/sprite.h"
 #include "game/data/preferences.h"
@@ -39,7 +41,14 @@ engine::Node* MenuSwitcher::make_background(float scale) {
     } else {
         background = textures::HUD_BUTTON.get_sprite();
     }
-    if (background) background->setScale(scale);
+    if (background == nullptr) return nullptr;
+    if (_second_ui) {
+        background->setScale(scale);
+    } else {
+        // A nine-slice scaled as a whole shows seams: it is cut smaller instead.
+        const engine::Size size = background->getContentSize() * scale;
+        background->setContentSize(engine::Size(std::round(size.width), std::round(size.height)));
+    }
     return background;
 }
 
@@ -117,7 +126,8 @@ kelo::ScalableNode* MenuSwitcher::addButton(const kelo::Frame& frame, float icon
 
 engine::Vec2 MenuSwitcher::getOpenPosition(int k) const {
     const engine::Size size = getContentSize();
-    const float step = static_cast<float>(k) * size.height * 1.05f;
+    // Whole points, so the entries' pictures land on pixels.
+    const float step = std::round(static_cast<float>(k) * size.height * 1.05f);
     return engine::Vec2(size.width * 0.5f, size.height * 0.5f + (_open_up ? -step : step));
 }
 
