@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs every test: the debug build, the AddressSanitizer+UBSan build, the threaded tests under
-# ThreadSanitizer, short fuzz runs and the tree checks. Installs what is missing first.
+# Runs every test: the debug build, the end-to-end playthroughs, the AddressSanitizer+UBSan build,
+# the threaded tests under ThreadSanitizer, short fuzz runs and the tree checks. Installs what is missing first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -38,6 +38,9 @@ if scripts/check-tree.sh; then passed=$((passed + 1)); else failed=$((failed + 1
 
 step "tests (debug)"
 run_ctest dev
+
+step "end-to-end playthroughs on the desktop Java part"
+if scripts/playthrough.sh build/dev; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 
 step "AddressSanitizer + UndefinedBehaviorSanitizer build"
 cmake --preset asan >/dev/null
