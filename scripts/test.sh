@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test: the debug build, the end-to-end playthroughs, the AddressSanitizer+UBSan build,
-# the threaded tests under ThreadSanitizer, short fuzz runs and the tree checks. Installs what is missing first.
+# the threaded tests under ThreadSanitizer, short fuzz runs and the tree checks. Installs what is
+# missing first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
