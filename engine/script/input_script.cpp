@@ -47,6 +47,7 @@ const Grammar kGrammar[] = {
     {"foreground", ScriptStep::Kind::FOREGROUND, 0, 0, false, false},
     {"say", ScriptStep::Kind::SAY, 0, 0, false, true},
     {"hold", ScriptStep::Kind::HOLD, 0, 0, false, false},
+    {"idle", ScriptStep::Kind::IDLE, 1, 0, false, false},
 };
 
 bool readNumber(const std::string& token, float& out) {
@@ -142,10 +143,12 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
                     return fail("coords is world, view or share");
                 break;
             case ScriptStep::Kind::WAIT:
+            case ScriptStep::Kind::IDLE:
             case ScriptStep::Kind::TAP:
             case ScriptStep::Kind::DRAG:
             case ScriptStep::Kind::PINCH: {
-                bool has_time = step.kind == ScriptStep::Kind::WAIT || step.numbers.size() == 3 ||
+                bool has_time = step.kind == ScriptStep::Kind::WAIT ||
+                                step.kind == ScriptStep::Kind::IDLE || step.numbers.size() == 3 ||
                                 step.kind == ScriptStep::Kind::DRAG ||
                                 step.kind == ScriptStep::Kind::PINCH;
                 float seconds = has_time ? step.numbers.back() : 0.0f;
@@ -383,6 +386,24 @@ bool ScriptRunner::run(const InputScript& script, std::string* error) {
                     for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
                 }
                 break;
+            case ScriptStep::Kind::IDLE: {
+                using clock = std::chrono::steady_clock;
+                const auto end = clock::now() + std::chrono::duration<double>(n[0]);
+                auto last = clock::now();
+                while (clock::now() < end) {
+                    const double interval = _pacing ? _pacing() : _dt;
+                    std::this_thread::sleep_until(last + std::chrono::duration<double>(interval));
+                    const auto now = clock::now();
+                    const float dt = std::chrono::duration<float>(now - last).count();
+                    last = now;
+                    Director* director = Director::getInstance();
+                    if (director->isEnding()) return fail(step, ended);
+                    director->mainLoop(dt);
+                    _time += dt;
+                    ++_frames;
+                }
+                break;
+            }
             case ScriptStep::Kind::CAPTURE: {
                 std::string dir = _capture_dir.empty() ? std::string() : _capture_dir;
                 if (!dir.empty() && dir.back() != '/') dir += '/';

@@ -19,6 +19,8 @@
 //   background | foreground    the window is minimised / restored, then a frame
 //   say TEXT                   writes "script: TEXT" to standard output (one word)
 //   hold                       stops stepping and waits until the process is ended from outside
+//   idle SECONDS               frames in real time for this long, each after the pacing interval
+//                              (default: the script's dt); for measuring, not for tests
 //   capture NAME.png           draws the current state and writes it into the capture folder
 //                              (a relative name without "..")
 // Every touch or key step is followed by at least one frame, so the pump delivers it.
@@ -59,7 +61,8 @@ struct ScriptStep {
         BACKGROUND,
         FOREGROUND,
         SAY,
-        HOLD
+        HOLD,
+        IDLE
     };
     Kind kind = Kind::WAIT;
     std::vector<float> numbers;
@@ -101,6 +104,8 @@ public:
     const std::vector<std::string>& getCapturedFiles() const { return _captured; }
     // What a hold step does; the default sleeps until the process ends. Tests replace it.
     void setHoldFunction(std::function<void()> hold) { _hold = std::move(hold); }
+    // The real-time frame interval of idle steps, in seconds (the app's frame pacing).
+    void setPacing(std::function<double()> pacing) { _pacing = std::move(pacing); }
 
 private:
     bool frame();
@@ -118,6 +123,7 @@ private:
     long _frames = 0;
     std::vector<std::string> _captured;
     std::function<void()> _hold;
+    std::function<double()> _pacing;
 };
 
 }  // namespace engine

@@ -10,12 +10,22 @@
 #include "engine/render/gl_view.h"
 #include "engine/script/input_script.h"
 #include "kelo/app/jni/export.h"
+#include "kelo/core/base/singleton.h"
+#include "kelo/core/fps_manager.h"
 #include "kelo/core/native/jni_support.h"
 #include "kelo/core/native/native.h"
 
 #define ENGINE_LOOP_EXPORT(name) KELO_JNI_EXPORT(engine_EngineLoop, name)
 
 using kelo::jni_export::guarded;
+
+namespace {
+
+// The frame intervals of the Java renderer's normal and slow loops (engine.Renderer).
+constexpr double NORMAL_INTERVAL = 1.0 / 60.0;
+constexpr double SLOW_INTERVAL = 1.0 / 10.0;
+
+}  // namespace
 
 extern "C" {
 
@@ -106,6 +116,10 @@ JNIEXPORT jstring JNICALL ENGINE_LOOP_EXPORT(runScript)(JNIEnv* env, jclass, jst
         // The script's keys go through the window, which launch() forwards to the game.
         engine::ScriptRunner runner(view);
         runner.setCaptureDirectory(native::getNativeString(env, capture_dir));
+        // Idle steps keep the Java renderer's pacing: the slow loop while the limiter is slow.
+        runner.setPacing([] {
+            return t_singleton<kelo::FpsManager>::i()->isSlow() ? SLOW_INTERVAL : NORMAL_INTERVAL;
+        });
         if (runner.run(*parsed, &error)) error.clear();
     });
     return error.empty() ? nullptr : native::jni::to_jstring(env, error);
