@@ -276,23 +276,29 @@ void StartupLayout::play() {
     int last = prefs()->get_last_puzzle();
     if (last >= 0 && t_singleton<Puzzles>::i()->get(last) == nullptr) last = -1;
     if (last == -2) {
-        prefs()->set_last_puzzle(-1);
-        open_puzzle(t_singleton<Puzzles>::i()->getFirstId());
+        // The first puzzle of a fresh install; without a screen for it the levels open instead
+        // and the next Play tries again.
+        if (open_puzzle(t_singleton<Puzzles>::i()->getFirstId())) {
+            prefs()->set_last_puzzle(-1);
+        } else {
+            open_levels();
+        }
     } else if (last == -1) {
         open_levels();
-    } else {
-        open_puzzle(last);
+    } else if (!open_puzzle(last)) {
+        open_levels();
     }
 }
 
-void StartupLayout::open_puzzle(int puzzle_id) {
-    update_paper_transition(true);
+bool StartupLayout::open_puzzle(int puzzle_id) {
     BaseLayout* game = Layouts::make_game(puzzle_id);
     if (game == nullptr) {
         logger::addEvent(__PRETTY_FUNCTION__, "no puzzle screen for " + std::to_string(puzzle_id));
-        return;
+        return false;
     }
+    update_paper_transition(true);
     game->showOn(Layouts::MAIN, THROUGH_LOADING);
+    return true;
 }
 
 void StartupLayout::open_levels() {

@@ -42,7 +42,8 @@ public:
     bool get_launch() const { return _launch; }
     // Whether every page's paper fades with the page.
     void update_paper_transition(bool cascade);
-    void open_puzzle(int puzzle_id);
+    // False when no puzzle screen could be made for it.
+    bool open_puzzle(int puzzle_id);
     void open_levels();
     void settings();
     void play();
