@@ -11,6 +11,7 @@
 #include "game/board/hint_request.h"
 #include "game/board/hud.h"
 #include "game/board/logic/hints.h"
+#include "game/board/menu_switcher.h"
 #include "game/data/logic/puzzle.h"
 #include "game/data/preferences.h"
 #include "game/data/saves.h"
@@ -234,6 +235,27 @@ TEST_F(GameScreen, BackKeyClosesTheMenuFirstThenGoesToTheList) {
     frames(20);
     EXPECT_FALSE(screen->hud->isMenuOpened());
     EXPECT_EQ(root->get_child_layout(kelo::Common_base_layout::LAYOUT_CURRENT), screen);
+}
+
+TEST_F(GameScreen, MenuEntriesFollowThePuzzleKindAndTheLoadEntryComesOnce) {
+    const struct {
+        int id;
+        size_t entries;  // list, reset, controls, and save from level 1
+    } cases[] = {{13, 3}, {kPuzzle, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        GameLayout* screen = open(c.id);
+        ASSERT_NE(screen, nullptr);
+        auto* hud = dynamic_cast<HudOriginal*>(screen->hud);
+        ASSERT_NE(hud, nullptr);
+        auto* menu = dynamic_cast<MenuSwitcher*>(hud->get_menu_node());
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->getButtons().size(), c.entries);
+        hud->show_load_icon();
+        hud->show_load_icon();
+        EXPECT_EQ(menu->getButtons().size(), c.entries + 1);
+        leave();
+    }
 }
 
 class GameScreenThreaded : public GameScreen {};
