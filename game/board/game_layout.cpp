@@ -493,6 +493,10 @@ void GameLayout::hint() {
     if (field == nullptr || field->is_complete() || _completed) return;
     t_singleton<kelo::Analytics>::i()->log_event(kelo::Analytics::HINT_USED,
                                                  analytics_value(*puzzle));
+    queue_hint(false);
+}
+
+void GameLayout::queue_hint(bool solve) {
     if (_pending_hint) _pending_hint->cancel();
     std::weak_ptr<char> alive = _alive;
     _pending_hint = HintRequest::create(_hints, [this, alive](HintRequest* request) {
@@ -500,6 +504,7 @@ void GameLayout::hint() {
     });
     _pending_hint->setStates(field->getStates());
     _pending_hint->setPuzzle(puzzle);
+    _pending_hint->setSolve(solve);
     Hints::addRequest(_pending_hint.get());
 }
 
@@ -509,13 +514,7 @@ void GameLayout::showHint(HintRequest* request) {
     if (_pending_hint.get() == request) _pending_hint = nullptr;
     // The board changed while the worker ran: the answer is for another board, so ask again.
     if (request->getStates() != field->getStates()) {
-        _pending_hint = HintRequest::create(
-            _hints, [this, alive = std::weak_ptr<char>(_alive)](HintRequest* r) {
-                if (!alive.expired()) showHint(r);
-            });
-        _pending_hint->setStates(field->getStates());
-        _pending_hint->setPuzzle(puzzle);
-        Hints::addRequest(_pending_hint.get());
+        queue_hint(false);
         return;
     }
     if (hud) hud->updateHintsCount();
@@ -746,15 +745,7 @@ void GameLayout::term() {
 // ---- Never reached from the game ---------------------------------------------------------
 
 void GameLayout::solve() {
-    if (field == nullptr) return;
-    std::weak_ptr<char> alive = _alive;
-    _pending_hint = HintRequest::create(_hints, [this, alive](HintRequest* request) {
-        if (!alive.expired()) showHint(request);
-    });
-    _pending_hint->setStates(field->getStates());
-    _pending_hint->setPuzzle(puzzle);
-    _pending_hint->setSolve(true);
-    Hints::addRequest(_pending_hint.get());
+    if (field != nullptr) queue_hint(true);
 }
 
 void GameLayout::fillBySolution() {

@@ -108,6 +108,8 @@ protected:
     explicit GameLayout(int puzzle_id);
 
 private:
+    // A new hint request for the board as it is now (the full solver with `solve`).
+    void queue_hint(bool solve);
     void touch_ended(const std::vector<engine::Touch*>& touches, engine::Event* event, bool ended);
     void release_background();
     void set_volume_zoom(bool enabled);
