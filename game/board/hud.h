@@ -130,6 +130,8 @@ public:
     int get_counter_number() const { return _counter_num; }
     const engine::Vec2& get_last_counter_position() const { return _last_counter_position; }
     engine::Node* get_menu_node() const;
+    kelo::Button* get_ad_panel() const { return _ad; }
+    kelo::Button* get_tip() const { return _tip; }
     bool is_top_arrow_out() const { return _top_arrow_out; }
     bool is_left_arrow_out() const { return _left_arrow_out; }
 

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/file_utils.h"
+#include "engine/render/image_io.h"
+#include "engine/render/texture_cache.h"
 #include "game/board/controls.h"
 #include "game/board/field.h"
 #include "game/board/game_layout.h"
@@ -18,6 +21,7 @@
 #include "game/screens/complete_dialog.h"
 #include "game/screens/dialogs.h"
 #include "game/screens/save_load_dialog.h"
+#include "kelo/core/house_ad.h"
 #include "kelo/core/preferences.h"
 #include "tests/game/dialog_screens/dialog_fixture.h"
 
@@ -256,6 +260,59 @@ TEST_F(GameScreen, MenuEntriesFollowThePuzzleKindAndTheLoadEntryComesOnce) {
         EXPECT_EQ(menu->getButtons().size(), c.entries + 1);
         leave();
     }
+}
+
+TEST_F(GameScreen, AHouseAdPictureOfAFittingWidthShowsInTheMenuAndAnotherIsDeleted) {
+    // The screen's shorter side is 720: 0.4 to 0.7 of it is accepted.
+    const struct {
+        int width;
+        bool shown;
+    } cases[] = {{360, true}, {576, false}, {200, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        auto* ads = t_singleton<kelo::House_ad>::i();
+        ads->clear();
+        auto ad = kelo::House_ad_record::create(kelo::app::COLOR, "alpha", "https://ads.test/",
+                                                "https://ads.test/alpha", "Try it", true, true);
+        ASSERT_TRUE(ad->save());
+        engine::ImageRGBA picture;
+        picture.width = c.width;
+        picture.height = 100;
+        picture.pixels.assign(static_cast<size_t>(c.width) * 100 * 4, 200);
+        ASSERT_TRUE(engine::writePNG(ad->get_file_path(), picture));
+        GameLayout* screen = open();
+        ASSERT_NE(screen, nullptr);
+        auto* hud = dynamic_cast<HudOriginal*>(screen->hud);
+        ASSERT_NE(hud, nullptr);
+        EXPECT_EQ(hud->get_ad_panel() != nullptr, c.shown);
+        auto stored = ads->get("alpha");
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(stored->is_downloaded(), c.shown);
+        EXPECT_EQ(engine::FileUtils::getInstance()->isFileExist(ad->get_file_path()), c.shown);
+        if (c.shown) {
+            // A tap retires the ad.
+            hud->get_ad_panel()->performTouchUp();
+            EXPECT_FALSE(ads->get("alpha")->is_active());
+        }
+        leave();
+        engine::TextureCache::getInstance()->removeAllTextures();
+    }
+}
+
+TEST_F(GameScreen, TheHintsTipShowsOnceAndTheBackKeyHidesItFirst) {
+    common()->set_hint_showed("hints", false);
+    GameLayout* screen = open();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->hud->is_hint_showing());
+    screen->onBackKeyDown();
+    frames(20);
+    EXPECT_FALSE(screen->hud->is_hint_showing());
+    EXPECT_TRUE(common()->is_hint_showed("hints"));
+    EXPECT_EQ(root->get_child_layout(kelo::Common_base_layout::LAYOUT_CURRENT), screen);
+    leave();
+    GameLayout* again = open();
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(again->hud->is_hint_showing());
 }
 
 class GameScreenThreaded : public GameScreen {};
