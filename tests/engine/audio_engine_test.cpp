@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine/platform/file_utils.h"
+#include "tests/support/gate.h"
 
 namespace {
 
@@ -107,7 +108,11 @@ TEST_F(AudioEngineTest, MusicPlayedOnceEndsAndLoopedMusicGoesOn) {
     EXPECT_FALSE(audio()->isMusicPlaying());
 
     ASSERT_TRUE(audio()->playMusic("short.wav", true));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // over three lengths
+    // The same file played three times over as an effect measures three lengths of audio time.
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_GE(audio()->playEffect("short.wav"), 0);
+        ASSERT_TRUE(test_support::wait_until([&] { return !audio()->isAnyEffectPlaying(); }));
+    }
     EXPECT_TRUE(audio()->isMusicPlaying());
 }
 

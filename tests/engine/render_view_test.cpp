@@ -128,8 +128,8 @@ TEST_F(View, TheDirectorMayGoFirst) {
     ASSERT_NE(scene, nullptr);
     Director::destroyInstance();
     EXPECT_FALSE(view_->isAttached());
-    view_.reset();  // must not touch the old director
-    SUCCEED();
+    view_.reset();                                        // must not touch the old director
+    EXPECT_EQ(Director::getInstanceIfExists(), nullptr);  // nor make a new one
 }
 
 TEST_F(View, ResizingUpdatesTheMetricsAndTellsTheCallback) {

@@ -1,6 +1,7 @@
 // The screen bases: the layout ids, the on-screen back button and the room the settings list
 // leaves for it, and the papers of settings pages kept seamless with the menu's paper.
 #include <cmath>
+#include <set>
 #include <string>
 
 #include "game/screens/dialogs.h"
@@ -61,29 +62,34 @@ float misalignment(const kelo::Image* page, const kelo::Image* menu) {
 
 }  // namespace
 
-TEST(LayoutIds, TheRegistryNamesAndWhatEachScreenAnswers) {
-    const std::pair<const std::string&, const char*> ids[] = {
-        {Layouts::MAIN, "main"},
-        {Layouts::LOADING, "loading"},
-        {Layouts::MENU, "menu"},
-        {Layouts::STARTUP, "startup"},
-        {Layouts::SETTINGS, "settings"},
-        {Layouts::SETTINGS_GAME, "settings_game"},
-        {Layouts::SETTINGS_EXP, "settings_exp"},
-        {Layouts::SETTINGS_LANGUAGE, "settings_language"},
-        {Layouts::SYNC, "sync"},
-        {Layouts::LEVELS, "levels"},
-        {Layouts::PUZZLES, "puzzles"},
-        {Layouts::GAME, "game"},
-        {Layouts::NOTIFICATION_DIALOG, "notification_dialog"},
-        {Layouts::CONFIRMATION_DIALOG, "confirmation_dialog"},
-        {Layouts::LOADING_DIALOG, "loading_dialog"},
-        {Layouts::GENERATE_NEW_PUZZLE_DIALOG, "generate_new_puzzle_dialog"},
-        {Layouts::GAME_COMPLETE_DIALOG, "game_complete_dialog"},
-        {Layouts::RATE_DIALOG, "rate_dialog"},
-        {Layouts::SAVE_LOAD_DIALOG, "save_load_dialog"},
+// The registry finds screens by id: two screens with one id would find each other.
+TEST(LayoutIds, EveryIdIsDistinct) {
+    const std::string* ids[] = {
+        &Layouts::MAIN,
+        &Layouts::LOADING,
+        &Layouts::MENU,
+        &Layouts::STARTUP,
+        &Layouts::SETTINGS,
+        &Layouts::SETTINGS_GAME,
+        &Layouts::SETTINGS_EXP,
+        &Layouts::SETTINGS_LANGUAGE,
+        &Layouts::SYNC,
+        &Layouts::LEVELS,
+        &Layouts::PUZZLES,
+        &Layouts::GAME,
+        &Layouts::NOTIFICATION_DIALOG,
+        &Layouts::CONFIRMATION_DIALOG,
+        &Layouts::LOADING_DIALOG,
+        &Layouts::GENERATE_NEW_PUZZLE_DIALOG,
+        &Layouts::GAME_COMPLETE_DIALOG,
+        &Layouts::RATE_DIALOG,
+        &Layouts::SAVE_LOAD_DIALOG,
     };
-    for (const auto& id : ids) EXPECT_EQ(id.first, id.second);
+    std::set<std::string> seen;
+    for (const std::string* id : ids) {
+        EXPECT_FALSE(id->empty());
+        EXPECT_TRUE(seen.insert(*id).second) << *id << " twice";
+    }
 }
 
 TEST_F(ScreensTest, EachScreenAnswersItsId) {

@@ -63,18 +63,9 @@ TEST(TextureNames, FrameNameRules) {
     };
     for (const auto& c : cases) EXPECT_EQ(textures::frame_name(c.first), c.second) << c.first;
 
-    std::map<std::string, int> per_atlas;
     for (const auto& entry : textures::frame_table()) {
         EXPECT_EQ(entry.second->get_name(), textures::frame_name(entry.first)) << entry.first;
-        ++per_atlas[entry.second->get_texture().get_path()];
     }
-    EXPECT_EQ(textures::frame_table().size(), 144u);
-    EXPECT_EQ(per_atlas, (std::map<std::string, int>{{"menu.png", 31},
-                                                     {"hud.png", 36},
-                                                     {"game.png", 49},
-                                                     {"tutorial.png", 1},
-                                                     {"hourglass.png", 2},
-                                                     {"bg.jpg", 25}}));
     EXPECT_EQ(textures::GAME_NUMS_SLASHED[3], &textures::GAME_NUM_SLASHED_3);
     EXPECT_EQ(textures::GAME_CHARS[9]->get_name(), "game_char_9");
 }

@@ -14,33 +14,14 @@
 #include "engine/base/scheduler.h"
 #include "kelo/core/async_task.h"
 #include "kelo/core/base/singleton.h"
+#include "tests/support/gate.h"
 
 namespace {
 
 using kelo::AsyncTask;
 using kelo::AsyncTaskRequest;
 
-// A gate the worker waits at inside process().
-class Gate {
-public:
-    void open() {
-        std::lock_guard<std::mutex> lock(_m);
-        _open = true;
-        _cv.notify_all();
-    }
-    void wait() {
-        std::unique_lock<std::mutex> lock(_m);
-        _cv.wait_for(lock, std::chrono::seconds(10), [this] { return _open; });
-    }
-    void mark_entered() { _entered.store(true); }
-    bool entered() const { return _entered.load(); }
-
-private:
-    std::mutex _m;
-    std::condition_variable _cv;
-    bool _open = false;
-    std::atomic<bool> _entered{false};
-};
+using test_support::Gate;
 
 // What every request saw, shared by the test and the requests.
 struct Log {
@@ -67,8 +48,7 @@ public:
     }
     void process() override {
         if (_gate) {
-            _gate->mark_entered();
-            _gate->wait();
+            _gate->pass();
         }
         if (_throws) throw std::runtime_error("bad request");
         std::lock_guard<std::mutex> lock(_log.m);
@@ -249,8 +229,9 @@ TEST_F(AsyncTaskThreaded, ShutdownWithRequestsInFlight) {
     worker->addRequest(Recording::create(log, 2, &gate));
     for (int id = 3; id <= 6; ++id) worker->addRequest(Recording::create(log, id));
     ASSERT_TRUE(wait_for([&] { return gate.entered(); }));
+    // Opened once the worker is being destroyed: its destructor then waits for request 2.
     std::thread opener([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        test_support::wait_until([] { return !t_singleton<AsyncTask>::exists(); });
         gate.open();
     });
     t_singleton<AsyncTask>::destroy();  // waits for request 2, then leaves the loop

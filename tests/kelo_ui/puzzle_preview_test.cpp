@@ -303,11 +303,13 @@ TEST_F(ThumbnailSpriteThreaded, LeavingBeforeTheRequestRanGetsNothing) {
 TEST_F(ThumbnailSpriteThreaded, FreedWhilePendingIsNeverCalledBack) {
     Blocker* blocker = Blocker::make();
     t_singleton<kelo::AsyncTask>::i()->addRequest(blocker);
-    kelo::AsyncSprite::create(board());  // never shown: freed at the end of the frame
+    int calls = 0;
+    auto* sprite = kelo::AsyncSprite::create(board());  // never shown: freed at the frame's end
+    sprite->setOnTextureChangedListener([&](kelo::AsyncSprite*) { ++calls; });
     frames(2);
     blocker->release_worker();
     frames(20);
-    SUCCEED();  // the sanitizer build checks for a call into the freed sprite
+    EXPECT_EQ(calls, 0);  // and the sanitizer build sees any call into the freed sprite
 }
 
 TEST_F(ThumbnailSpriteThreaded, LateTextureForASpriteOffTheSceneIsReleased) {

@@ -2,6 +2,7 @@
 // puzzles in pages of 2): page buttons and counters, the order of the count jobs, the counts
 // that arrive, the stored level, the page buttons and ending the list with jobs still queued.
 #include "menu_fixture.h"
+#include "tests/support/gate.h"
 
 namespace menu_test {
 namespace {
@@ -137,24 +138,36 @@ TEST_F(Levels_list, PageButtonOpensThatPage) {
 }
 
 TEST_F(Levels_listThreaded, ResultsAfterTheListEndedAreDropped) {
-    // A slow request holds the worker, so the counts are still queued when the menu ends.
-    t_singleton<kelo::AsyncTask>::i()->addRequest(kelo::Pair_async_task_request::create(
-        [] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // A request held at a gate keeps the worker busy, so the counts are still queued when the
+    // menu ends.
+    auto* worker = t_singleton<kelo::AsyncTask>::i();
+    test_support::Gate gate;
+    worker->addRequest(kelo::Pair_async_task_request::create(
+        [&gate] {
+            gate.pass();
             return std::pair<int, int>(0, 0);
         },
         {}));
+    ASSERT_TRUE(test_support::wait_until([&] { return gate.entered(); }));
     show_menu(launch_levels());
     auto* list = registered<LevelsLayout>(Layouts::LEVELS);
     ASSERT_FALSE(list->get_queued_jobs().empty());
+    // A count of the list, kept past the list's end: a result that reached it would change it.
+    engine::RefPtr<kelo::Text> count(list->get_header_count(1));
+    ASSERT_NE(count.get(), nullptr);
+    const std::string before = count->getString();
+    // Queued after the counts: when its answer is back, so are theirs.
+    bool counts_back = false;
+    worker->addRequest(kelo::Pair_async_task_request::create(
+        [] { return std::pair<int, int>(0, 0); },
+        [&counts_back](const std::pair<int, int>&) { counts_back = true; }));
     frames(1);  // the menu is held by the root alone
     root->showLayout(Named_layout::make(Layouts::GAME), kelo::Common_base_layout::IMMEDIATE);
     EXPECT_EQ(Layouts::i()->get(Layouts::LEVELS), nullptr);
-    for (int i = 0; i < 60; ++i) {
-        frames(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    SUCCEED();  // the sanitizer build catches a write to a freed text
+    gate.open();
+    ASSERT_TRUE(frames_until([&] { return counts_back; }));
+    frames(30);
+    EXPECT_EQ(count->getString(), before);  // "2/3" had the result been applied
 }
 
 }  // namespace

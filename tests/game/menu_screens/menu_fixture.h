@@ -1,65 +1,25 @@
-// The menu on the fixture catalogue: a started game (the real start-up on temporary folders), a
-// running scene with a stand-in root registered as "main", and a stand-in puzzle screen maker that
-// records the ids it is asked for.
+// The menu on the fixture catalogue, on a started game (test_support::Started_screens): menus
+// shown on the stand-in root, their pages and the game settings.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <functional>
 #include <string>
-#include <thread>
-#include <vector>
 
-#include "../named_layout.h"
-#include "../startup_fixture.h"
-#include "engine/base/director.h"
-#include "engine/scene/scene.h"
-#include "game/screens/base_layout.h"
+#include "game/data/preferences.h"
 #include "game/screens/layouts.h"
 #include "game/screens/levels_layout.h"
 #include "game/screens/menu_layout.h"
 #include "game/screens/puzzles_layout.h"
 #include "game/screens/startup_layout.h"
-#include "kelo/core/fps_manager.h"
+#include "kelo/core/base/value.h"
 #include "kelo/core/t_create.h"
+#include "tests/support/started_screens.h"
 
 namespace menu_test {
 
 using screen_test::Named_layout;
 
-class MenuFixture : public startup_test::StartupFixture {
+class MenuFixture : public test_support::Started_screens {
 protected:
-    void SetUp() override {
-        StartupFixture::SetUp();
-        install_catalogue();
-        screen::set(720.0f, 1280.0f);
-        auto* director = engine::Director::getInstance();
-        director->setViewMetrics(engine::ViewMetrics::forSize(engine::Size(720.0f, 1280.0f)));
-        scene = engine::Scene::create();
-        director->runWithScene(scene);
-        ASSERT_EQ(initialization::init(), "");
-        root = Named_layout::make(Layouts::MAIN);
-        root->setContentSize(engine::Size(720.0f, 1280.0f));
-        scene->addChild(root);
-        root->init();
-        root->setVisible(true);
-        Layouts::set_game_factory([this](int id) -> BaseLayout* {
-            opened.push_back(id);
-            return Named_layout::make(Layouts::GAME);
-        });
-    }
-
-    void TearDown() override {
-        Layouts::set_game_factory({});
-        // Results still on the worker are dropped with it.
-        t_singleton<kelo::AsyncTask>::destroy();
-        engine::Director::destroyInstance();
-        kelo::Node::updateNodes();
-        kelo::Common_base_layout::layoutChanging = false;
-        StartupFixture::TearDown();  // drops every singleton
-    }
-
     static kelo::value launch_levels() {
         kelo::value v = kelo::value::object();
         v["layout"] = "levels";
@@ -75,20 +35,6 @@ protected:
         return menu;
     }
 
-    void frames(int n, float dt = 1.0f / 60.0f) {
-        engine::Director::getInstance()->stepFrames(n, dt);
-    }
-
-    // Steps frames until `done` holds (at most about 5 s of waiting for the worker).
-    bool frames_until(const std::function<bool()>& done) {
-        for (int i = 0; i < 500; ++i) {
-            if (done()) return true;
-            frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return done();
-    }
-
     // The name of the menu's current page.
     static std::string current_page(MenuLayout* menu) {
         auto* page = menu->get_child_layout(kelo::Common_base_layout::LAYOUT_CURRENT);
@@ -100,10 +46,6 @@ protected:
     static T* registered(const std::string& name) {
         return dynamic_cast<T*>(Layouts::i()->get(name));
     }
-
-    engine::Scene* scene = nullptr;
-    Named_layout* root = nullptr;
-    std::vector<int> opened;  // ids the puzzle screen maker was asked for
 };
 
 }  // namespace menu_test

@@ -11,6 +11,7 @@
 #include "game/data/app_delegate.h"
 #include "kelo/core/native/native.h"
 #include "tests/game/startup_fixture.h"
+#include "tests/support/gate.h"
 
 namespace {
 
@@ -56,16 +57,15 @@ TEST_F(StartupDelegate, AFailedStartIsWrittenAndItsEventRecorded) {
     EXPECT_EQ(event_names(), std::vector<std::string>{"puzzles_not_found"});
 }
 
-// Sleeps on the worker, then reads the game settings, as a line check or a merge does.
+// Waits at a gate on the worker, then reads the game settings, as a line check or a merge does.
 class SlowSettingsRequest : public kelo::AsyncTaskRequest {
 public:
     void process() override {
-        started = true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        gate.pass();
         t_singleton<Preferences>::i()->get_controls_version();
     }
     void ready() override {}
-    std::atomic<bool> started{false};
+    test_support::Gate gate;
 };
 
 class StartupDelegateThreaded : public StartupDelegate {};
@@ -76,13 +76,15 @@ TEST_F(StartupDelegateThreaded, TeardownWaitsForTheWorkerBeforeDroppingTheSettin
     auto* request = new SlowSettingsRequest();
     request->autorelease();
     t_singleton<kelo::AsyncTask>::i()->addRequest(request);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!request->started && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_TRUE(request->started);
+    ASSERT_TRUE(test_support::wait_until([&] { return request->gate.entered(); }));
+    // The request goes on once the teardown has begun to destroy the worker.
+    std::thread opener([request] {
+        test_support::wait_until([] { return !t_singleton<kelo::AsyncTask>::exists(); });
+        request->gate.open();
+    });
 
     delete delegate;
+    opener.join();
     delegate = nullptr;
     EXPECT_EQ(engine::Application::getInstance(), nullptr);
     EXPECT_FALSE(t_singleton<kelo::AsyncTask>::exists());

@@ -197,7 +197,11 @@ TEST_F(SyncPageServiceThreaded, LeavingThePageOrCancellingMidSyncSendsNothingMor
             EXPECT_EQ(page->get_loading_dialog(), nullptr);
         }
         completions = 0;
-        run_for(1.5);
+        // The slow reply arrives (or its transfer was dropped), then its answer has frames to
+        // reach the page.
+        ASSERT_TRUE(
+            frames_until([] { return engine::HttpClient::getInstance()->pendingRequests() == 0; }));
+        run_for(0.3);
         EXPECT_EQ(completions, 0);
         EXPECT_EQ(requests("set"), 0);
         ASSERT_NE(current(), nullptr);
