@@ -11,6 +11,7 @@
 
 #include "engine/platform/file_utils.h"
 #include "tests/support/gate.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -44,9 +45,8 @@ void write_wav(const fs::path& path, double seconds) {
 class AudioEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "audio_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
+        ASSERT_FALSE(temp.path().empty());
+        dir = temp.path();
         write_wav(dir / "short.wav", 0.15);
         write_wav(dir / "long.wav", 5.0);
         std::ofstream(dir / "broken.mp3") << "not music at all";
@@ -61,11 +61,10 @@ protected:
             ::unsetenv("SDL_AUDIODRIVER");
         else
             ::setenv("SDL_AUDIODRIVER", old_driver.c_str(), 1);
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
     static AudioEngine* audio() { return AudioEngine::getInstance(); }
 
+    test_support::Temp_dir temp{"audio"};
     fs::path dir;
     std::string old_driver;
 };

@@ -1,4 +1,5 @@
 #include "engine/platform/file_utils.h"
+#include "tests/support/temp_dir.h"
 
 #include <sys/stat.h>
 
@@ -17,18 +18,13 @@ using engine::FileUtils;
 class FileUtilsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "files_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
+        ASSERT_FALSE(temp.path().empty());
+        dir = temp.path();
         root = (dir / "assets").string() + "/";
         FileUtils::destroyInstance();
         files()->setAssetRoot(root);
     }
-    void TearDown() override {
-        FileUtils::destroyInstance();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    void TearDown() override { FileUtils::destroyInstance(); }
     static FileUtils* files() { return FileUtils::getInstance(); }
     void put(const fs::path& p, const std::string& text) {
         fs::create_directories(p.parent_path());
@@ -40,6 +36,7 @@ protected:
         return names;
     }
 
+    test_support::Temp_dir temp{"files"};
     fs::path dir;
     std::string root;
 };

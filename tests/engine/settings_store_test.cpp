@@ -1,4 +1,5 @@
 #include "engine/platform/settings_store.h"
+#include "tests/support/temp_dir.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -27,21 +28,18 @@ using engine::SettingsStore;
 class SettingsStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "settings_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
+        ASSERT_FALSE(temp.path().empty());
+        dir = temp.path();
         path = (dir / "settings.json").string();
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    void TearDown() override {}
     void writeRaw(const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
     static std::string readRaw(const std::string& p) {
         std::ifstream in(p, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
+    test_support::Temp_dir temp{"settings"};
     fs::path dir;
     std::string path;
 };

@@ -16,6 +16,7 @@
 #include "kelo/core/base/config.h"
 #include "kelo/core/base/singleton.h"
 #include "kelo/core/puzzles_db.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -28,9 +29,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(
             kelo::config::i().load_file(std::string(KELO_SOURCE_DIR) + "/assets/config.json"));
-        std::string tmpl = (fs::temp_directory_path() / "catalogue_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
+        ASSERT_FALSE(temp.path().empty());
+        dir = temp.path();
         engine::SettingsStore::getInstance()->setFilePath((dir / "settings.json").string());
         const fs::path db = dir / "puzzles.db";
         fs::copy_file(fs::path(KELO_SOURCE_DIR) / "tests/data/catalogue/fixture.db", db);
@@ -49,8 +49,6 @@ protected:
         Puzzle::setIrregularEnabled(true);
         Level::setIrregularEnabled(true);
         engine::SettingsStore::destroyInstance();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 
     static Puzzles& puzzles() { return *t_singleton<Puzzles>::i(); }
@@ -61,6 +59,7 @@ protected:
         return out;
     }
 
+    test_support::Temp_dir temp{"catalogue"};
     fs::path dir;
 };
 

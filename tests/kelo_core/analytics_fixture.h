@@ -31,6 +31,7 @@
 #include "kelo/core/preferences.h"
 #include "kelo/core/resources.h"
 #include "kelo/core/rest_db.h"
+#include "tests/support/temp_dir.h"
 
 namespace analytics_test {
 
@@ -64,9 +65,8 @@ class Fixture : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Director::destroyInstance();
-        std::string tmpl = (fs::temp_directory_path() / "kelo_analytics_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
+        ASSERT_FALSE(temp.path().empty());
+        dir = temp.path();
         environment::setWritablePath(dir.string());
         engine::SettingsStore::getInstance()->setFilePath((dir / "settings.json").string());
         saved_base_url = kelo::config::i().get_string("analytics_base_url");
@@ -86,8 +86,6 @@ protected:
         native::clear_installed_apps();
         environment::reset();
         screen::reset();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 
     kelo::Analytics* analytics_with_providers() {
@@ -112,6 +110,7 @@ protected:
 
     static size_t stored() { return kelo::AnalyticsEvent::get(0).size(); }
 
+    test_support::Temp_dir temp{"kelo_analytics"};
     fs::path dir;
     kelo::EventManager* bus = nullptr;
     std::string saved_base_url;

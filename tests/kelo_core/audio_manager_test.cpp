@@ -10,6 +10,7 @@
 #include "kelo/core/audio_manager.h"
 #include "kelo/core/base/singleton.h"
 #include "kelo/core/preferences.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -28,9 +29,8 @@ protected:
     void SetUp() override {
         // The dummy driver gives a device on any machine; keep a driver chosen from outside.
         ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-        std::string tmpl = (fs::temp_directory_path() / "music_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
+        ASSERT_FALSE(temp.path().empty());
+        dir = temp.path();
         engine::SettingsStore::getInstance()->setFilePath((dir / "settings.json").string());
         // Only the temporary folder: the shipped assets hold a music file too.
         engine::FileUtils::getInstance()->setAssetRoot(dir.string());
@@ -43,11 +43,10 @@ protected:
         AudioEngine::end();
         engine::FileUtils::destroyInstance();
         engine::SettingsStore::destroyInstance();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
     static AudioEngine* engine_audio() { return AudioEngine::getInstance(); }
 
+    test_support::Temp_dir temp{"music"};
     fs::path dir;
     AudioManager* audio = nullptr;
     kelo::common_preferences* prefs = nullptr;

@@ -13,6 +13,7 @@
 #include "kelo/core/base/singleton.h"
 #include "kelo/core/native/environment.h"
 #include "kelo/core/preferences.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -89,9 +90,8 @@ TEST(LocalizationLanguages, FontFlags) {
 class Localization : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "kelo_strings_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
+        ASSERT_FALSE(temp.path().empty());
+        dir = temp.path();
         engine::FileUtils::getInstance()->setAssetRoot(dir.string());
         engine::SettingsStore::getInstance()->setFilePath((dir / "settings.json").string());
         localization::clear();
@@ -102,13 +102,12 @@ protected:
         engine::SettingsStore::destroyInstance();
         engine::FileUtils::destroyInstance();
         environment::reset();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
     void table(const std::string& code, const std::string& text) {
         fs::create_directories(dir / "strings" / code);
         std::ofstream(dir / "strings" / code / "Localizable.strings") << text;
     }
+    test_support::Temp_dir temp{"kelo_strings"};
     fs::path dir;
 };
 

@@ -26,6 +26,7 @@
 #include "kelo/core/preferences.h"
 #include "kelo/ui/direct_touch.h"
 #include "kelo/ui/node.h"
+#include "tests/support/temp_dir.h"
 
 class MotionTest : public ::testing::Test {
 protected:
@@ -35,9 +36,8 @@ protected:
 
     void SetUp() override {
         engine::Director::destroyInstance();
-        std::string tmpl = (std::filesystem::temp_directory_path() / "motion_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
+        ASSERT_FALSE(temp.path().empty());
+        dir_ = temp.path();
         engine::SettingsStore::getInstance()->setFilePath((dir_ / "settings.json").string());
         t_singletons::destroy_all();
         screen::reset();
@@ -67,8 +67,6 @@ protected:
         kelo::Node::updateNodes();
         t_singletons::destroy_all();
         engine::SettingsStore::destroyInstance();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
         screen::reset();
         environment::reset();
     }
@@ -114,6 +112,7 @@ protected:
     std::vector<bool> slow_calls;
 
 private:
+    test_support::Temp_dir temp{"motion"};
     std::filesystem::path dir_;
     engine::RefPtr<engine::GLView> view_;
 };

@@ -8,6 +8,7 @@
 #include "engine/base/director.h"
 #include "engine/platform/http_client.h"
 #include "tests/engine/https/tls_test_server.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -19,17 +20,14 @@ class HttpsThreaded : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Director::getInstance();  // responses are delivered through its main loop
-        std::string tmpl = (fs::temp_directory_path() / "https_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
+        ASSERT_FALSE(temp.path().empty());
+        dir = temp.path();
         HttpClient::getInstance()->setConnectTimeout(3.0);
         HttpClient::getInstance()->setTimeout(5.0);
     }
     void TearDown() override {
         HttpClient::destroyInstance();
         engine::Director::destroyInstance();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 
     static HttpResponse fetch(const std::string& url) {
@@ -44,6 +42,7 @@ protected:
         return got.value_or(HttpResponse{});
     }
 
+    test_support::Temp_dir temp{"https"};
     fs::path dir;
 };
 
