@@ -21,4 +21,5 @@ if [ -s "$err" ]; then
   cat "$err"
   exit 1
 fi
-echo "$out" | head -3
+# Not a pipe into head: with pipefail, an early-closing head would fail the test.
+sed -n 1,3p <<<"$out"
