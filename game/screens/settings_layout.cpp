@@ -1,5 +1,7 @@
 #include "game/screens/settings_layout.h"
 
+#include "game/screens/controls_dialog.h"
+
 #include "game/data/cloud_sync.h"
 #include "game/data/distribution.h"
 #include "game/data/preferences.h"
@@ -134,7 +136,9 @@ const std::string& SettingsLayout::get_layout_name() const {
 // ---- SettingsGameLayout --------------------------------------------------------------------
 
 SettingsGameLayout::Controls_factory& SettingsGameLayout::controls_factory() {
-    static Controls_factory factory;
+    static Controls_factory factory = []() -> BaseLayout* {
+        return t_create<ControlsDialog>::create();
+    };
     return factory;
 }
 

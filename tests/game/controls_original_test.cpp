@@ -14,7 +14,9 @@ using V = engine::Vec2;
 // A tutorial that only listens.
 class QuietTutorial : public Tutorial {
 public:
-    void onCellStateChanged(int, int) override {}
+    QuietTutorial() : Tutorial(nullptr) {}
+    void prepare() override {}
+    int getNextPuzzleId() override { return -1; }
 };
 
 class TapAndPaint : public PlayFixture, public ::testing::WithParamInterface<Path> {

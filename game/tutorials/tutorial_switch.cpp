@@ -1,0 +1,72 @@
+#include "game/tutorials/tutorial_switch.h"
+
+#include <new>
+#include <vector>
+
+#include "game/board/controls.h"
+#include "game/board/field.h"
+#include "game/board/hud.h"
+#include "game/data/logic/puzzle.h"
+#include "game/tutorials/black_white_lessons.h"
+#include "game/tutorials/logic/lessons.h"
+#include "kelo/core/base/singleton.h"
+#include "kelo/ui/toast.h"
+
+namespace {
+const black_white::Style STYLE{black_white::Script::switch_mode, 0.75f, 1.15f, 1.3f, 0.65f, 1.3f};
+}  // namespace
+
+Tutorial_switch* Tutorial_switch::create(GameLayout* layout) {
+    auto* tutorial = new (std::nothrow) Tutorial_switch(layout);
+    if (tutorial != nullptr) tutorial->autorelease();
+    return tutorial;
+}
+
+bool Tutorial_switch::isTutorialPuzzle(int puzzle_id) {
+    return lessons::is_black_white_lesson(puzzle_id);
+}
+
+void Tutorial_switch::prepare() {
+    const int n = lessons::lesson_number(0, get_puzzle_id());
+    if (n == 0) return;
+    _current_scene = black_white::scene(n, STYLE);
+    if (_current_scene != nullptr)
+        t_singleton<kelo::Notification>::i()->set_node(_current_scene,
+                                                       kelo::Notification::SIZE_DEFAULT);
+    if (hud != nullptr && n <= 4) {
+        hud->set_dot_visible(false);
+        if (n <= 2) hud->set_empty_visible(false);
+    }
+    if (controls != nullptr) controls->setAutoCompleteEnabled(false);
+}
+
+void Tutorial_switch::onCellStateChanged(int index, int state) {
+    (void)index;
+    (void)state;
+    if (field == nullptr || puzzle == nullptr || _current_scene == nullptr) return;
+    const int count = puzzle->width * puzzle->height;
+    std::vector<int> states;
+    for (int i = 0; i < count && i < 20; ++i) states.push_back(field->getCellState(i));
+    const lessons::Check check = lessons::switch_check(get_puzzle_id(), states);
+    if (check == lessons::Check::unchecked) return;
+    _current_scene->set_paused(false, check == lessons::Check::done);
+}
+
+TutorialScene* Tutorial_switch::get_scene_1() {
+    return black_white::scene(1, STYLE);
+}
+TutorialScene* Tutorial_switch::get_scene_2() {
+    return black_white::scene(2, STYLE);
+}
+TutorialScene* Tutorial_switch::get_scene_3() {
+    return black_white::scene(3, STYLE);
+}
+TutorialScene* Tutorial_switch::getScene4() {
+    return black_white::scene(4, STYLE);
+}
+TutorialScene* Tutorial_switch::getScene5() {
+    return black_white::scene(5, STYLE);
+}
+TutorialScene* Tutorial_switch::getScene6() {
+    return black_white::scene(6, STYLE);
+}
