@@ -71,6 +71,7 @@ public:
     const engine::Vec2& get_tip_point() const { return _tip_point; }
     const engine::Vec2& get_snap_offset() const { return _snap; }
     bool is_cross_on() const { return _cross_on; }
+    bool is_autocomplete() const { return _autocomplete; }
 
 protected:
     explicit ControlsFiller(const Game_entity* master);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/actions/actions.h"
 #include "engine/base/director.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/input/touch.h"
@@ -21,6 +22,7 @@
 #include "game/data/puzzles.h"
 #include "game/data/saves.h"
 #include "game/screens/complete_dialog.h"
+#include "game/screens/controls_dialog.h"
 #include "game/screens/dialogs.h"
 #include "game/screens/layouts.h"
 #include "game/screens/main_layout.h"
@@ -28,6 +30,7 @@
 #include "game/screens/new_puzzle_dialog.h"
 #include "game/screens/save_load_dialog.h"
 #include "game/screens/settings_layout.h"
+#include "game/tutorials/tutorial.h"
 #include "kelo/core/analytics.h"
 #include "kelo/core/base/logger.h"
 #include "kelo/core/base/singleton.h"
@@ -38,7 +41,9 @@
 #include "kelo/core/native/screen.h"
 #include "kelo/core/preferences.h"
 #include "kelo/core/t_create.h"
+#include "kelo/ui/actions.h"
 #include "kelo/ui/image.h"
+#include "kelo/ui/toast.h"
 
 const std::string GameLayout::SAVE_KEY = "SavePuzzle";
 
@@ -123,6 +128,10 @@ bool GameLayout::init() {
                                                  analytics_value(*puzzle));
     _solved_before = t_singleton<Saves>::i()->isSolved(_puzzle_id);
     if (prefs()->isZoomByVolumeButtons()) set_volume_zoom(true);
+    if (!_solved_before && Tutorial::isTutorialPuzzle(_puzzle_id)) {
+        _tutorial = Tutorial::create(this);
+        if (_tutorial) set_entity(_tutorial.get());
+    }
 
     Field* board = Field::create(this);
     if (board == nullptr) {
@@ -152,7 +161,22 @@ bool GameLayout::init() {
         prefs()->set_last_puzzle(_puzzle_id);
         field->checkAllCells(true);
     }
+    if (tutorial) {
+        kelo::Notification* banner = t_singleton<kelo::Notification>::i();
+        banner->add_on_node_changed_listener(this, [this](kelo::Node* changed, kelo::Node*) {
+            update_tutorial_boundaries(changed);
+        });
+        tutorial->prepare();
+        update_tutorial_boundaries(banner);
+    }
     return true;
+}
+
+void GameLayout::update_tutorial_boundaries(kelo::Node* banner) {
+    if (field == nullptr || banner == nullptr) return;
+    field->set_boundaries_offset(
+        engine::Rect(0, 0, 0, banner->getContentSize().height * banner->getScale()));
+    field->recover_position_and_scale(false);
 }
 
 void GameLayout::enterLayout() {
@@ -162,6 +186,10 @@ void GameLayout::enterLayout() {
 void GameLayout::onEnterComplete() {
     const bool economy = tutorial == nullptr && common_prefs()->get_power_economy_version() > 0;
     fps()->setEnabled(economy);
+    if (tutorial) {
+        tutorial->show();
+        if (hud && hud->is_hint_showing()) tutorial->set_paused(true);
+    }
     if (_solved_before || field == nullptr) return;
     auto* root = dynamic_cast<MainLayout*>(Layouts::i()->get(Layouts::MAIN));
     _background = root ? root->get_background() : nullptr;
@@ -582,13 +610,16 @@ void GameLayout::show_controls_dialog() {
         show_tutorial();
         return;
     }
-    // A changed input mode needs a new screen; the dialog tells by the settings it wrote.
+    // A changed setting needs a new screen (the input mode and the board read them once).
     const int version = prefs()->get_controls_version();
     if (auto* base = dynamic_cast<BaseDialogLayout*>(dialog)) {
         std::weak_ptr<char> alive = _alive;
-        base->hide_callback = [this, alive, version] {
+        auto* controls_dialog = dynamic_cast<ControlsDialog*>(dialog);
+        base->hide_callback = [this, alive, version, controls_dialog] {
             if (alive.expired()) return;
-            if (prefs()->get_controls_version() != version) {
+            const bool modified = controls_dialog ? controls_dialog->is_modified()
+                                                  : prefs()->get_controls_version() != version;
+            if (modified) {
                 reopen(_puzzle_id);
             } else {
                 show_tutorial();
@@ -613,7 +644,13 @@ void GameLayout::handleComplete() {
     stop_timers();
     // The bookkeeping is written at once, so going to the background now loses nothing.
     set_puzzle_complete();
-    showCompleteDialog(true);
+    // A lesson followed by another lesson leads straight on to it.
+    const bool next_lesson = tutorial && tutorial->is_next_tutorial_puzzle();
+    if (next_lesson) {
+        reopen(tutorial->getNextPuzzleId());
+    } else {
+        showCompleteDialog(true);
+    }
     if (field) {
         std::weak_ptr<char> alive = _alive;
         field->set_on_bounce_complete([this, alive] {
@@ -729,7 +766,7 @@ void GameLayout::term() {
     set_entity(static_cast<Controls*>(nullptr));
     _controls = nullptr;
     _hints.reset();
-    end_tutorial();
+    end_tutorial(false);
     if (_pending_hint) {
         _pending_hint->cancel();
         _pending_hint = nullptr;
@@ -795,8 +832,38 @@ void GameLayout::show_autocompletion() {
         "Screen");
 }
 
-// ---- The tutorial (none yet) -------------------------------------------------------------
+// ---- The tutorial ------------------------------------------------------------------------
 
-void GameLayout::hide_tutorial() {}
-void GameLayout::show_tutorial() {}
-void GameLayout::end_tutorial() {}
+void GameLayout::hide_tutorial() {
+    if (tutorial) tutorial->hide();
+}
+
+void GameLayout::show_tutorial() {
+    if (tutorial) tutorial->show();
+}
+
+void GameLayout::end_tutorial(bool slide_out) {
+    if (!_tutorial) return;
+    engine::RefPtr<Tutorial> ending = _tutorial;
+    kelo::Notification* banner = t_singleton<kelo::Notification>::i();
+    banner->remove_on_node_changed_listener(this);
+    if (slide_out) ending->hide();
+    ending->unprepare();
+    // Every component's copy forgets it, so no cell change reaches it once it is gone.
+    set_entity(static_cast<Tutorial*>(nullptr));
+    _tutorial = nullptr;
+    // The lesson leaves the banner once the banner is out of sight, so it stops looping.
+    engine::RefPtr<kelo::Node> lesson(banner->get_content());
+    if (!lesson) return;
+    auto detach = [lesson] {
+        kelo::Notification* b = t_singleton<kelo::Notification>::i();
+        if (b->get_content() == lesson.get())
+            b->remove_child(kelo::Notification::CONTENT_NODE_NAME);
+    };
+    if (!slide_out) {
+        detach();
+        return;
+    }
+    lesson->runAction(engine::Sequence::create(
+        engine::DelayTime::create(consts::ANIMATION_DURATION), engine::CallFunc::create(detach)));
+}

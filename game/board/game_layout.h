@@ -19,7 +19,8 @@
 
 namespace kelo {
 class MosaicBackgroundImage;
-}
+class Node;
+}  // namespace kelo
 
 class HintRequest;
 class Hints;
@@ -116,10 +117,13 @@ private:
     void stop_timers();
     std::vector<int> read_board(const std::string& text, bool fill_wrong_length) const;
     void reopen(int puzzle_id);
-    // The tutorial's pieces (no tutorial yet: they do nothing).
+    // The tutorial's pieces: hidden around dialogs, ended (hidden unless the screen itself
+    // ends, unprepared, forgotten by every component) on completion, on leaving and at the end.
     void hide_tutorial();
     void show_tutorial();
-    void end_tutorial();
+    void end_tutorial(bool slide_out = true);
+    // Keeps the board below the banner.
+    void update_tutorial_boundaries(kelo::Node* banner);
 
     int _puzzle_id = -1;
     std::unique_ptr<Cell_text> _cell_text;
@@ -134,6 +138,7 @@ private:
     engine::RefPtr<HintRequest> _pending_hint;
     engine::RefPtr<engine::EventListenerTouchAllAtOnce> _touch_listener;
     engine::RefPtr<Controls> _controls;  // the input mode, retained
+    engine::RefPtr<Tutorial> _tutorial;  // retained while the lesson runs
     int _fingers_down = 0;
     engine::Vec2 _touch_start;
     kelo::MosaicBackgroundImage* _background = nullptr;  // not owned

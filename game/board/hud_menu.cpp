@@ -13,6 +13,7 @@
 #include "game/data/preferences.h"
 #include "game/data/saves.h"
 #include "game/data/textures.h"
+#include "game/tutorials/tutorial.h"
 #include "kelo/core/base/logger.h"
 #include "kelo/core/base/singleton.h"
 #include "kelo/core/house_ad.h"
@@ -140,8 +141,11 @@ void HudOriginal::onMenuTouch(bool open) {
     if (open) {
         if (_dimmer != nullptr) _dimmer->show();
         _show_tutorial_on_close = true;
-    } else if (_dimmer != nullptr) {
-        _dimmer->hide();
+        if (tutorial != nullptr) tutorial->hide();
+    } else {
+        if (_dimmer != nullptr) _dimmer->hide();
+        // Not when an entry closed the menu to open a dialog: the dialog shows it again.
+        if (tutorial != nullptr && _show_tutorial_on_close) tutorial->show();
     }
 }
 
