@@ -1,0 +1,96 @@
+// Lessons drawn offscreen: one chosen moment of every lesson of each version against its
+// reference picture (the hand on the cell it presses, the cells and crossed-out clues of that
+// moment), and every caption and lesson text inside the banner in all fifteen languages at two
+// window sizes. KELO_UPDATE_REFERENCES=1 rewrites the references.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/kelo_ui/image_fixture.h"
+#include "tools/lesson_snapshot/lesson_stage.h"
+
+namespace {
+
+board_stage::Options options(float width, float height) {
+    board_stage::Options o;
+    o.width = width;
+    o.height = height;
+    o.assets = BOARD_ASSETS_DIR;
+    return o;
+}
+
+TEST(LessonPictures, OneMomentOfEveryLesson) {
+    struct Case {
+        const char* version;
+        int lesson;
+        float time;  // a moment just after a press
+    };
+    const Case cases[] = {
+        {"animation", 1, 5.6f},        {"animation", 2, 3.7f},        {"animation", 3, 3.6f},
+        {"animation", 4, 7.6f},        {"animation", 5, 3.6f},        {"animation", 6, 2.1f},
+        {"animation_filler", 1, 6.1f}, {"animation_filler", 2, 4.0f}, {"animation_filler", 3, 3.6f},
+        {"animation_filler", 4, 3.6f}, {"animation_filler", 5, 3.1f}, {"picture", 2, 3.7f},
+        {"picture", 5, 3.6f},          {"picture_filler", 1, 7.2f},   {"picture_filler", 4, 6.1f},
+        {"switch", 1, 5.6f},           {"switch", 2, 2.1f},           {"switch", 4, 4.1f},
+        {"switch", 5, 1.6f},           {"switch", 6, 2.1f},           {"text", 1, 0.5f},
+        {"text_filler", 5, 0.5f},      {"controls", 1, 3.6f},         {"controls", 2, 2.6f},
+        {"controls", 3, 3.6f},
+    };
+    board_stage::Stage stage;
+    std::string error;
+    ASSERT_TRUE(stage.start(options(720, 1280), &error)) << error;
+    lesson_stage::prepare(stage, 720, 1280, "en", false);
+    for (const Case& c : cases) {
+        engine::ImageRGBA image;
+        ASSERT_TRUE(lesson_stage::draw(stage, c.version, c.lesson, c.time, image, &error)) << error;
+        const std::string name = std::string(c.version) + "_" + std::to_string(c.lesson);
+        SCOPED_TRACE(name);
+        pictures_test::expectMatchesReference(image, name, "lessons");
+    }
+    t_singleton<kelo::Notification>::destroy();
+}
+
+// The widest line of every text under a node, against the banner's width.
+void expect_inside(kelo::Node* node, float width, const std::string& what) {
+    std::vector<engine::Node*> todo{node};
+    while (!todo.empty()) {
+        engine::Node* n = todo.back();
+        todo.pop_back();
+        for (engine::Node* child : n->getChildren()) todo.push_back(child);
+        auto* text = dynamic_cast<kelo::Text*>(n);
+        if (text == nullptr || text->getLabel() == nullptr) continue;
+        const float drawn = text->getLabel()->getContentSize().width *
+                            text->getLabel()->getScale() * std::fabs(text->getScale());
+        EXPECT_LE(drawn, width + 0.5f) << what;
+    }
+}
+
+TEST(LessonPictures, CaptionsAndTextsFitTheBannerInEveryLanguage) {
+    const char* languages[] = {"en", "de", "es", "fr",    "it",    "nl", "pt", "ru",
+                               "tr", "ja", "ko", "zh-CN", "zh-TW", "ar", "he"};
+    for (const auto& [w, h] : std::vector<std::pair<float, float>>{{720, 1280}, {1536, 2048}}) {
+        for (const char* lang : languages) {
+            board_stage::Stage stage;
+            std::string error;
+            ASSERT_TRUE(stage.start(options(w, h), &error)) << error;
+            lesson_stage::prepare(stage, w, h, lang, false);
+            kelo::Notification* banner = t_singleton<kelo::Notification>::i();
+            for (const char* version : {"animation", "animation_filler", "text", "text_filler"}) {
+                for (int lesson = 1; lesson <= 6; ++lesson) {
+                    engine::ImageRGBA image;
+                    ASSERT_TRUE(lesson_stage::draw(stage, version, lesson, 0.0f, image, &error));
+                    kelo::Node::updateNodes();
+                    const float width = banner->getContentSize().width;
+                    ASSERT_GT(width, 0.0f);
+                    expect_inside(banner->get_content(), width,
+                                  std::string(lang) + " " + version + " " + std::to_string(lesson) +
+                                      " at " + std::to_string(static_cast<int>(w)));
+                }
+            }
+            t_singleton<kelo::Notification>::destroy();
+        }
+    }
+}
+
+}  // namespace
