@@ -6,6 +6,7 @@
 
 #include "engine/render/image_io.h"
 #include "game/data/textures.h"
+#include "game/screens/base_layout.h"
 #include "game/screens/controls_dialog.h"
 #include "game/tutorials/tutorial_original.h"
 #include "game/tutorials/tutorial_scene.h"
@@ -18,6 +19,30 @@
 #include "tools/board_snapshot/board_stage.h"
 
 namespace lesson_stage {
+
+// A plain screen to show a dialog on.
+class Host : public BaseLayout {
+public:
+    const std::string& get_layout_name() const override {
+        static const std::string name = "host";
+        return name;
+    }
+};
+
+// The controls dialog on a plain screen, its demonstrations run to `time`.
+inline bool draw_dialog(board_stage::Stage& stage, float width, float height, float time,
+                        engine::ImageRGBA& image, std::string* error) {
+    auto* host = t_create<Host>::create();
+    host->init();
+    host->setForcedContentSize(width, height);
+    host->setVisible(true);
+    stage.scene()->addChild(host);
+    auto* dialog = t_create<ControlsDialog>::create();
+    dialog->showOn(host, kelo::Common_base_layout::IMMEDIATE);
+    stage.frames(static_cast<int>(time * 100.0f + 0.5f), 0.01f);
+    stage.frames(1, 0.0f);
+    return stage.capture(image, error);
+}
 
 template <class T, class S>
 inline kelo::Node* scene_of(int n, S* (T::*const (&get)[6])()) {

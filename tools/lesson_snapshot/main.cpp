@@ -1,9 +1,11 @@
 // lesson_snapshot: replays a lesson against a stepped clock and draws one moment of it, in the
 // banner above an empty screen, into a PNG.
 //   lesson_snapshot --version animation|animation_filler|picture|picture_filler|switch|text|
-//                   text_filler|controls --lesson N [--time SECONDS] [--size WxH] [--lang CODE]
+//                   text_filler|controls|dialog --lesson N [--time SECONDS] [--size WxH] [--lang
+//                   CODE]
 //                   [--dots] [--assets DIR] --out FILE.png
-// "controls" draws the controls dialog's demonstrations, lesson 1 to 3 being the three modes.
+// "controls" draws the controls dialog's demonstrations, lesson 1 to 3 being the three modes;
+// "dialog" the controls dialog itself (any lesson number).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -62,8 +64,11 @@ int main(int argc, char** argv) {
     }
     lesson_stage::prepare(stage, options.width, options.height, lang, dots);
     engine::ImageRGBA image;
-    if (!lesson_stage::draw(stage, version, lesson, time, image, &error) ||
-        !engine::writePNG(out, image, &error)) {
+    const bool drawn =
+        version == "dialog"
+            ? lesson_stage::draw_dialog(stage, options.width, options.height, time, image, &error)
+            : lesson_stage::draw(stage, version, lesson, time, image, &error);
+    if (!drawn || !engine::writePNG(out, image, &error)) {
         std::fprintf(stderr, "lesson_snapshot: %s\n", error.c_str());
         return 1;
     }
