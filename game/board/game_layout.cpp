@@ -181,15 +181,14 @@ void GameLayout::update_tutorial_boundaries(kelo::Node* banner) {
 
 void GameLayout::enterLayout() {
     BaseLayout::enterLayout();
+    // An animated lesson waits while a one-time tip covers the screen.
+    if (tutorial && hud && hud->is_hint_showing()) tutorial->set_paused(true);
 }
 
 void GameLayout::onEnterComplete() {
     const bool economy = tutorial == nullptr && common_prefs()->get_power_economy_version() > 0;
     fps()->setEnabled(economy);
-    if (tutorial) {
-        tutorial->show();
-        if (hud && hud->is_hint_showing()) tutorial->set_paused(true);
-    }
+    if (tutorial) tutorial->show();
     if (_solved_before || field == nullptr) return;
     auto* root = dynamic_cast<MainLayout*>(Layouts::i()->get(Layouts::MAIN));
     _background = root ? root->get_background() : nullptr;
