@@ -7,8 +7,10 @@
 
 #include <filesystem>
 #include <functional>
+#include <future>
+#include <memory>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/base/director.h"
@@ -90,14 +92,23 @@ protected:
     // Steps `seconds` of time in frames of 1/60 s.
     void run_for(float seconds) { frames(static_cast<int>(seconds * 60.0f + 0.5f)); }
 
-    // Steps frames until `done` holds, letting the worker run between them (line checks).
+    // Steps frames until `done` holds; before each frame the worker finishes what is queued
+    // (line checks), so their answers arrive in that frame.
     bool frames_until(const std::function<bool()>& done) {
-        for (int i = 0; i < 3000; ++i) {
+        for (int i = 0; i < 600; ++i) {
             if (done()) return true;
+            drain_worker();
             frames(1);
-            std::this_thread::yield();
         }
         return done();
+    }
+
+    // Returns once the worker has run every request queued before this one.
+    static void drain_worker() {
+        auto gate = std::make_shared<std::promise<void>>();
+        std::future<void> reached = gate->get_future();
+        t_singleton<kelo::AsyncTask>::i()->addRequest(new Gate(gate));
+        reached.wait();
     }
 
     // Plays the puzzle's solution through the input mode, as one gesture.
@@ -128,6 +139,19 @@ protected:
         frames(30);
         return screen;
     }
+
+    // A worker request that opens a gate when the worker reaches it.
+    class Gate : public kelo::AsyncTaskRequest {
+    public:
+        explicit Gate(std::shared_ptr<std::promise<void>> gate) : _gate(std::move(gate)) {
+            autorelease();
+        }
+        void process() override { _gate->set_value(); }
+        void ready() override {}
+
+    private:
+        std::shared_ptr<std::promise<void>> _gate;
+    };
 
     engine::Scene* scene = nullptr;
     Named_layout* root = nullptr;
