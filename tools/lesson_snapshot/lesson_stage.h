@@ -44,37 +44,61 @@ inline bool draw_dialog(board_stage::Stage& stage, float width, float height, fl
     return stage.capture(image, error);
 }
 
-template <class T, class S>
-inline kelo::Node* scene_of(int n, S* (T::*const (&get)[6])()) {
-    T* tutorial = T::create(nullptr);
-    return tutorial && n >= 1 && n <= 6 ? (tutorial->*get[n - 1])() : nullptr;
+// Lesson n (1 to 6) of a version's builders.
+template <class T>
+inline kelo::Node* scene_of(int n) {
+    T* t = T::create(nullptr);
+    if (t == nullptr) return nullptr;
+    switch (n) {
+        case 1:
+            return t->getScene1();
+        case 2:
+            return t->getScene2();
+        case 3:
+            return t->getScene3();
+        case 4:
+            return t->getScene4();
+        case 5:
+            return t->getScene5();
+        case 6:
+            return t->getScene6();
+        default:
+            return nullptr;
+    }
+}
+
+inline kelo::Node* switch_scene_of(int n) {
+    Tutorial_switch* t = Tutorial_switch::create(nullptr);
+    if (t == nullptr) return nullptr;
+    switch (n) {
+        case 1:
+            return t->get_scene_1();
+        case 2:
+            return t->get_scene_2();
+        case 3:
+            return t->get_scene_3();
+        case 4:
+            return t->getScene4();
+        case 5:
+            return t->getScene5();
+        case 6:
+            return t->getScene6();
+        default:
+            return nullptr;
+    }
 }
 
 // The lesson node of a version; sets the banner's size mode.
 inline kelo::Node* lesson_node(const std::string& version, int n, kelo::Notification::Size* size) {
-    using TA = TutorialTextAnimation;
-    using TAF = TutorialTextAnimationFiller;
-    using IO = TutorialImageOriginal;
-    using IF = TutorialImageFiller;
-    using S = Tutorial_switch;
-    static kelo::Node* (TA::*const ta[6])() = {&TA::getScene1, &TA::getScene2, &TA::getScene3,
-                                               &TA::getScene4, &TA::getScene5, &TA::getScene6};
-    static kelo::Node* (TAF::*const taf[6])() = {&TAF::getScene1, &TAF::getScene2, &TAF::getScene3,
-                                                 &TAF::getScene4, &TAF::getScene5, &TAF::getScene6};
-    static kelo::Node* (IO::*const io[6])() = {&IO::getScene1, &IO::getScene2, &IO::getScene3,
-                                               &IO::getScene4, &IO::getScene5, &IO::getScene6};
-    static kelo::Node* (IF::*const imf[6])() = {&IF::getScene1, &IF::getScene2, &IF::getScene3,
-                                                &IF::getScene4, &IF::getScene5, &IF::getScene6};
-    static TutorialScene* (S::*const sw[6])() = {&S::get_scene_1, &S::get_scene_2, &S::get_scene_3,
-                                                 &S::getScene4,   &S::getScene5,   &S::getScene6};
     *size = kelo::Notification::SIZE_DEFAULT;
     if (version == "animation" || version == "animation_filler") {
         *size = kelo::Notification::SIZE_BY_PARENT;
-        return version == "animation" ? scene_of(n, ta) : scene_of(n, taf);
+        return version == "animation" ? scene_of<TutorialTextAnimation>(n)
+                                      : scene_of<TutorialTextAnimationFiller>(n);
     }
-    if (version == "picture") return scene_of(n, io);
-    if (version == "picture_filler") return scene_of(n, imf);
-    if (version == "switch") return scene_of(n, sw);
+    if (version == "picture") return scene_of<TutorialImageOriginal>(n);
+    if (version == "picture_filler") return scene_of<TutorialImageFiller>(n);
+    if (version == "switch") return switch_scene_of(n);
     if (version == "controls") {
         auto* dialog = t_create<ControlsDialog>::create();
         if (dialog == nullptr) return nullptr;

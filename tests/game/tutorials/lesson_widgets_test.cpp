@@ -15,6 +15,7 @@
 #include "game/tutorials/tutorial_switch.h"
 #include "kelo/core/resources.h"
 #include "tests/game/tutorials/lesson_fixture.h"
+#include "tools/lesson_snapshot/lesson_stage.h"
 
 namespace {
 
@@ -177,56 +178,18 @@ struct Builder {
 
 std::vector<Builder> every_lesson() {
     std::vector<Builder> all;
-    for (int n = 1; n <= 6; ++n) {
-        const std::string s = std::to_string(n);
-        auto add = [&](const std::string& name, std::function<kelo::Node*()> make) {
-            all.push_back({name, std::move(make)});
-        };
-        add("animation classic " + s, [n] {
-            auto* t = TutorialTextAnimation::create(nullptr);
-            kelo::Node* (TutorialTextAnimation::*get[])() = {
-                &TutorialTextAnimation::getScene1, &TutorialTextAnimation::getScene2,
-                &TutorialTextAnimation::getScene3, &TutorialTextAnimation::getScene4,
-                &TutorialTextAnimation::getScene5, &TutorialTextAnimation::getScene6};
-            return (t->*get[n - 1])();
-        });
-        add("animation filler " + s, [n] {
-            auto* t = TutorialTextAnimationFiller::create(nullptr);
-            kelo::Node* (TutorialTextAnimationFiller::*get[])() = {
-                &TutorialTextAnimationFiller::getScene1, &TutorialTextAnimationFiller::getScene2,
-                &TutorialTextAnimationFiller::getScene3, &TutorialTextAnimationFiller::getScene4,
-                &TutorialTextAnimationFiller::getScene5, &TutorialTextAnimationFiller::getScene6};
-            return (t->*get[n - 1])();
-        });
-        add("picture classic " + s, [n] {
-            auto* t = TutorialImageOriginal::create(nullptr);
-            kelo::Node* (TutorialImageOriginal::*get[])() = {
-                &TutorialImageOriginal::getScene1, &TutorialImageOriginal::getScene2,
-                &TutorialImageOriginal::getScene3, &TutorialImageOriginal::getScene4,
-                &TutorialImageOriginal::getScene5, &TutorialImageOriginal::getScene6};
-            return (t->*get[n - 1])();
-        });
-        add("picture filler " + s, [n] {
-            auto* t = TutorialImageFiller::create(nullptr);
-            kelo::Node* (TutorialImageFiller::*get[])() = {
-                &TutorialImageFiller::getScene1, &TutorialImageFiller::getScene2,
-                &TutorialImageFiller::getScene3, &TutorialImageFiller::getScene4,
-                &TutorialImageFiller::getScene5, &TutorialImageFiller::getScene6};
-            return (t->*get[n - 1])();
-        });
-        add("switch " + s, [n] {
-            auto* t = Tutorial_switch::create(nullptr);
-            TutorialScene* (Tutorial_switch::*get[])() = {
-                &Tutorial_switch::get_scene_1, &Tutorial_switch::get_scene_2,
-                &Tutorial_switch::get_scene_3, &Tutorial_switch::getScene4,
-                &Tutorial_switch::getScene5,   &Tutorial_switch::getScene6};
-            return (t->*get[n - 1])();
-        });
-    }
-    auto* dialog = t_create<ControlsDialog>::create();
-    all.push_back({"controls tap", [dialog] { return dialog->make_classic(); }});
-    all.push_back({"controls paint", [dialog] { return dialog->make_switch(); }});
-    all.push_back({"controls filler", [dialog] { return dialog->make_filler(); }});
+    for (const char* version :
+         {"animation", "animation_filler", "picture", "picture_filler", "switch"})
+        for (int n = 1; n <= 6; ++n)
+            all.push_back({std::string(version) + " " + std::to_string(n), [version, n] {
+                               kelo::Notification::Size size;
+                               return lesson_stage::lesson_node(version, n, &size);
+                           }});
+    for (int n = 1; n <= 3; ++n)
+        all.push_back({"controls " + std::to_string(n), [n] {
+                           kelo::Notification::Size size;
+                           return lesson_stage::lesson_node("controls", n, &size);
+                       }});
     return all;
 }
 
