@@ -358,7 +358,9 @@ namespace {
 
 class QuietTutorial : public Tutorial {
 public:
-    void onCellStateChanged(int, int) override {}
+    QuietTutorial() : Tutorial(nullptr) {}
+    void prepare() override {}
+    int getNextPuzzleId() override { return -1; }
 };
 
 TEST_F(HudPlay, WithATutorialOrWithoutTheSettingNoCounter) {
