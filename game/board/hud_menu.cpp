@@ -281,9 +281,16 @@ void HudOriginal::layout_tip(float i) {
         y += arrow_h + b * 0.25f;
     }
     if (_tip_text != nullptr) {
+        // Wrap at the column's width first, then give the node the wrapped height, so the
+        // label (centred in its node) stands wholly between the arrow and the picture.
         _tip_text->setAbsoluteSize(width, 0);
+        _tip_text->onNodeChanged();
+        const engine::Label* label = _tip_text->getLabel();
+        const float h = label != nullptr ? label->getContentSize().height * label->getScaleY() : 0;
+        _tip_text->setAbsoluteSize(width, h);
+        _tip_text->onNodeChanged();
         _tip_text->setPosition(x, y);
-        y += _tip_text->getContentSize().height + b * 0.5f;
+        y += h + b * 0.5f;
     }
     if (_tip_picture != nullptr) _tip_picture->setPosition(x + width * 0.5f, y);
 }
