@@ -14,10 +14,12 @@
 
 namespace {
 
+const char* const USAGE =
+    "usage: lesson_snapshot --version NAME --lesson N [--time S] [--size WxH] [--lang CODE] "
+    "[--dots] [--assets DIR] --out FILE.png\n";
+
 int usage() {
-    std::fprintf(stderr,
-                 "usage: lesson_snapshot --version NAME --lesson N [--time S] [--size WxH] "
-                 "[--lang CODE] [--dots] [--assets DIR] --out FILE.png\n");
+    std::fputs(USAGE, stderr);
     return 2;
 }
 
@@ -32,6 +34,10 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool more = i + 1 < argc;
+        if (arg == "--help") {
+            std::fputs(USAGE, stdout);
+            return 0;
+        }
         if (arg == "--version" && more) {
             version = argv[++i];
         } else if (arg == "--lesson" && more) {
