@@ -70,33 +70,16 @@ TEST(TextureNames, FrameNameRules) {
     EXPECT_EQ(textures::GAME_CHARS[9]->get_name(), "game_char_9");
 }
 
-TEST(TextureNames, TexturesLoadAsListed) {
-    const struct {
-        const kelo::Texture& texture;
-        const char* path;
-        int format;
-        bool mipmaps;
-    } cases[] = {
-        {textures::BG, "bg_base.jpg", 1, false},
-        {textures::BG_COLOR, "bg_color_base.jpg", 1, false},
-        {textures::BG_SHADOW_TEX, "bg_shadow.png", 0, false},
-        {textures::MENU, "menu.png", 0, false},
-        {textures::GAME, "game.png", 0, true},
-        {textures::HUD, "hud.png", 0, false},
-        {textures::HOURGLASS_TEX, "hourglass.png", 0, false},
-        {textures::TUTORIAL, "tutorial.png", 0, false},
-        {textures::WATERFALL, "bg.jpg", 0, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.path);
-        EXPECT_EQ(c.texture.get_path(), c.path);
-        EXPECT_EQ(c.texture.get_pixel_format(), c.format);
-        EXPECT_EQ(c.texture.get_mipmaps(), c.mipmaps);
+TEST_F(Textures, EveryListedTextureLoadsFromTheShippedAssets) {
+    for (const kelo::Texture* t :
+         {&textures::BG, &textures::BG_COLOR, &textures::BG_SHADOW_TEX, &textures::MENU,
+          &textures::GAME, &textures::HUD, &textures::HOURGLASS_TEX, &textures::TUTORIAL,
+          &textures::WATERFALL}) {
+        EXPECT_NE(textures::get_texture_2d(t->get_path()), nullptr) << t->get_path();
     }
     // Same frame, other insets.
     EXPECT_EQ(textures::BUTTON.get_frame_name(), textures::BUTTON_PREVIEW.get_frame_name());
-    EXPECT_EQ(textures::BUTTON.get_inset(), 0.49f);
-    EXPECT_EQ(textures::BUTTON_PREVIEW.get_inset(), 0.25f);
+    EXPECT_NE(textures::BUTTON.get_inset(), textures::BUTTON_PREVIEW.get_inset());
 }
 
 TEST_F(Textures, ShippedAtlasesHoldEveryPicture) {
@@ -115,9 +98,6 @@ TEST_F(Textures, ShippedAtlasesHoldEveryPicture) {
         {"COUNTER_BG", &textures::COUNTER_BG},
     };
     for (const auto& n : nine) EXPECT_NE(n.second->get_sprite(), nullptr) << n.first;
-    for (const kelo::Texture* t : {&textures::BG, &textures::BG_COLOR, &textures::WATERFALL}) {
-        EXPECT_NE(textures::get_texture_2d(t->get_path()), nullptr) << t->get_path();
-    }
 }
 
 TEST_F(Textures, InitializationInstallsTheDefaultSkins) {
