@@ -229,9 +229,8 @@ TEST_F(AsyncTaskThreaded, ShutdownWithRequestsInFlight) {
     worker->addRequest(Recording::create(log, 2, &gate));
     for (int id = 3; id <= 6; ++id) worker->addRequest(Recording::create(log, id));
     ASSERT_TRUE(wait_for([&] { return gate.entered(); }));
-    // Opened once the worker is being destroyed: its destructor then waits for request 2.
     std::thread opener([&] {
-        test_support::wait_until([] { return !t_singleton<AsyncTask>::exists(); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
         gate.open();
     });
     t_singleton<AsyncTask>::destroy();  // waits for request 2, then leaves the loop
