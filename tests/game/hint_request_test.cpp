@@ -17,6 +17,7 @@
 #include "game/data/logic/puzzle_generator.h"
 #include "kelo/core/base/config.h"
 #include "kelo/core/base/singleton.h"
+#include "tests/support/gate.h"
 
 namespace {
 
@@ -31,23 +32,7 @@ std::shared_ptr<Puzzle> band_puzzle(int side) {
     return std::make_shared<Puzzle>(puzzle_generator::encode(1851, board, false, {}));
 }
 
-class Gate {
-public:
-    void open() {
-        std::lock_guard<std::mutex> lock(_m);
-        _open = true;
-        _cv.notify_all();
-    }
-    void wait() {
-        std::unique_lock<std::mutex> lock(_m);
-        _cv.wait_for(lock, std::chrono::seconds(10), [this] { return _open; });
-    }
-
-private:
-    std::mutex _m;
-    std::condition_variable _cv;
-    bool _open = false;
-};
+using test_support::Gate;
 
 // Holds the worker at the start of process() until the test opens the gate.
 class HeldHintRequest : public HintRequest {
@@ -60,7 +45,7 @@ public:
     }
     void process() override {
         entered.store(true);
-        _gate.wait();
+        _gate.pass();
         HintRequest::process();
         finished.store(true);
     }
