@@ -165,25 +165,13 @@ void image_filler_first(Lesson& l) {
     l.reset(10, reset_1);
 }
 
-// The mode button of the switch lesson 5: the marking tool, a dot or a cross by "Dots".
+// The mode button of the switch lesson 5: the marking tool, a dot or a cross by "Dots", tinted
+// with game colour 0.
 kelo::Image* mode_button(TutorialField* field) {
-    kelo::Image* button = kelo::Image::create(textures::HUD_BUTTON.get_sprite());
-    if (button == nullptr) return nullptr;
-    button->setScale(0.8f);
-    button->setOpacity(225);
-    button->setRelativePositionByParent(1.0f, 0.5f);
-    button->setRelativePosition(0.75f, 0.0f);
     const bool dots = t_singleton<Preferences>::i()->isDotsEnabled();
-    kelo::Image* icon =
-        kelo::Image::create((dots ? textures::ICON_HUD_DOT : textures::ICON_HUD_CROSS).get_frame());
-    if (icon != nullptr) {
-        icon->setOpacity(200);
-        icon->setRelativePositionByParent(0.5f, 0.5f);
-        icon->setColor(t_singleton<Resources>::i()->get_game_color(0).muted);
-        button->addChild(icon);
-    }
-    field->addChild(button);
-    return button;
+    const engine::Color3B tint = t_singleton<Resources>::i()->get_game_color(0).muted;
+    return side_button(field, dots ? textures::ICON_HUD_DOT : textures::ICON_HUD_CROSS, &tint, 225,
+                       200);
 }
 
 void switch_mode(Lesson& l, int n) {
@@ -220,19 +208,10 @@ void switch_mode(Lesson& l, int n) {
             break;
         case 5: {
             kelo::Image* button = mode_button(l.field());
-            TutorialHand* hand = l.hand();
-            l.action(1, [button, hand] {
-                if (button == nullptr || hand == nullptr) return;
-                hand->touch(button->getPosition(), [button] {
-                    button->runAction(kelo::Scale_to::create(consts::ANIMATION_DURATION, 1.0f));
-                });
-            });
+            l.button_tap(1, button);
             l.tap(2.5f, 1, {dot(1)});
             l.tap(4, 5, {dot(5)});
-            l.reset(6, reset_5, [button] {
-                if (button)
-                    button->runAction(kelo::Scale_to::create(consts::ANIMATION_DURATION, 0.8f));
-            });
+            l.reset(6, reset_5, Lesson::shrink(button));
             break;
         }
     }
@@ -242,14 +221,9 @@ void switch_mode(Lesson& l, int n) {
 
 TutorialScene* scene(int n, const Style& style) {
     if (n < 1 || n > 6) return nullptr;
-    if (n == 6) {
-        Lesson l = Lesson::zoom(board(6), style.zoom_scale, style.zoom_factor);
-        if (!l.valid()) return nullptr;
-        l.pinch_out(1);
-        l.pinch_in(2.2f);
-        l.idle(style.script == Script::switch_mode ? 10.0f : 5.0f);
-        return l.scene();
-    }
+    if (n == 6)
+        return zoom_scene(board(6), style.zoom_scale, style.zoom_factor,
+                          style.script == Script::switch_mode ? 10.0f : 5.0f);
     const bool with_filler = style.script == Script::filler || style.script == Script::image_filler;
     Lesson l(board(n), style.scale, n <= 2 ? style.factor_rows : style.factor_row, with_filler);
     if (!l.valid()) return nullptr;

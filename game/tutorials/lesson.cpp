@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "engine/actions/actions.h"
+#include "game/data/textures.h"
 #include "kelo/ui/actions.h"
+#include "kelo/ui/descriptors.h"
 
 namespace lesson {
 
@@ -12,7 +14,28 @@ namespace {
 constexpr float PINCH_DURATION = 1.0f;
 constexpr float PINCH_SCALE = 0.8f;
 constexpr float ZOOM_HAND_SCALE = 0.75f;
+constexpr float BUTTON_SCALE = 0.8f;
+constexpr float BUTTON_PRESSED_SCALE = 1.0f;
 }  // namespace
+
+kelo::Image* side_button(TutorialField* field, const kelo::Frame& icon, const engine::Color3B* tint,
+                         uint8_t button_opacity, uint8_t icon_opacity) {
+    if (field == nullptr) return nullptr;
+    kelo::Image* button = kelo::Image::create(textures::HUD_BUTTON.get_sprite());
+    if (button == nullptr) return nullptr;
+    button->setScale(BUTTON_SCALE);
+    button->setOpacity(button_opacity);
+    button->setRelativePositionByParent(1.0f, 0.5f);
+    button->setRelativePosition(0.75f, 0.0f);
+    if (kelo::Image* picture = kelo::Image::create(icon.get_frame())) {
+        picture->setOpacity(icon_opacity);
+        picture->setRelativePositionByParent(0.5f, 0.5f);
+        if (tint != nullptr) picture->setColor(*tint);
+        button->addChild(picture);
+    }
+    field->addChild(button);
+    return button;
+}
 
 Lesson::Lesson(const Board& board, float scale, float height_factor, bool filler) {
     _scale = scale;
@@ -154,6 +177,24 @@ void Lesson::reset(float t, Changes changes, std::function<void()> also) {
     });
 }
 
+void Lesson::button_tap(float t, kelo::Image* button) {
+    TutorialHand* hand = _hand;
+    action(t, [hand, button] {
+        if (button == nullptr || hand == nullptr) return;
+        hand->touch(button->getPosition(), [button] {
+            button->runAction(
+                kelo::Scale_to::create(consts::ANIMATION_DURATION, BUTTON_PRESSED_SCALE));
+        });
+    });
+}
+
+std::function<void()> Lesson::shrink(kelo::Image* button) {
+    return [button] {
+        if (button)
+            button->runAction(kelo::Scale_to::create(consts::ANIMATION_DURATION, BUTTON_SCALE));
+    };
+}
+
 void Lesson::fill_button_tap(float t, Changes at_press) {
     TutorialHand* hand = _hand;
     TutorialFiller* filler = _filler;
@@ -207,6 +248,15 @@ void Lesson::pinch_in(float t) {
 
 void Lesson::idle(float t) {
     action(t, [] {});
+}
+
+TutorialScene* zoom_scene(const Board& board, float scale, float height_factor, float loop) {
+    Lesson l = Lesson::zoom(board, scale, height_factor);
+    if (!l.valid()) return nullptr;
+    l.pinch_out(1);
+    l.pinch_in(2.2f);
+    l.idle(loop);
+    return l.scene();
 }
 
 }  // namespace lesson

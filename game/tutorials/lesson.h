@@ -10,7 +10,12 @@
 #include <map>
 #include <vector>
 
+#include "engine/math/geometry.h"
 #include "game/tutorials/tutorial_scene.h"
+
+namespace kelo {
+class Frame;
+}
 
 namespace lesson {
 
@@ -68,6 +73,12 @@ struct Board {
     std::map<int, bool> marks;
 };
 
+// A heads-up-display button beside the board's right edge (scale 0.8, shifted right by three
+// quarters of its width, vertically centred) with an icon centred on it, untinted when `tint` is
+// null. Null when a picture is missing.
+kelo::Image* side_button(TutorialField* field, const kelo::Frame& icon, const engine::Color3B* tint,
+                         uint8_t button_opacity = 255, uint8_t icon_opacity = 255);
+
 class Lesson {
 public:
     // The common assembly: the board scaled and centred in the scene, the filler when asked for
@@ -96,6 +107,10 @@ public:
     void at(float t, Changes changes);
     // The last step of a loop: back to the starting picture.
     void reset(float t, Changes changes, std::function<void()> also = {});
+    // The hand taps a side button (its place read when the step runs); the button grows to 1.0.
+    void button_tap(float t, kelo::Image* button);
+    // Shrinks a side button back to 0.8: the part of a reset that undoes button_tap.
+    static std::function<void()> shrink(kelo::Image* button);
     void fill_button_tap(float t, Changes at_press);
     void dot_button_tap(float t, Changes at_press);
     void fill_button_drag(float t, int from, int to, Changes at_press);
@@ -120,5 +135,9 @@ private:
     TutorialFiller* _filler = nullptr;
     float _scale = 1.0f;
 };
+
+// The zoom lesson: the two hands pinch out at 1 s and back in at 2.2 s; the loop lasts `loop`
+// seconds. Null when a picture is missing.
+TutorialScene* zoom_scene(const Board& board, float scale, float height_factor, float loop);
 
 }  // namespace lesson

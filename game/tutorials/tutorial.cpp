@@ -1,11 +1,13 @@
 #include "game/tutorials/tutorial.h"
 
+#include "game/board/field.h"
 #include "game/board/game_layout.h"
 #include "game/data/distribution.h"
 #include "game/data/logic/puzzle.h"
 #include "game/data/preferences.h"
 #include "game/data/puzzles.h"
 #include "game/tutorials/logic/lessons.h"
+#include "game/tutorials/tutorial_color.h"
 #include "game/tutorials/tutorial_original.h"
 #include "game/tutorials/tutorial_switch.h"
 #include "kelo/core/base/singleton.h"
@@ -24,7 +26,7 @@ Tutorial* Tutorial::create(GameLayout* layout) {
     const int version = reads_version ? prefs->getTutorialVersion() : 0;
     switch (lessons::choose(app_type(), controls, version)) {
         case lessons::Kind::color:
-            return nullptr;
+            return Tutorial_color::create(layout);
         case lessons::Kind::switch_mode:
             return Tutorial_switch::create(layout);
         case lessons::Kind::image_original:
@@ -67,8 +69,17 @@ int Tutorial::get_puzzle_id() const {
     return puzzle ? puzzle->puzzle_id : -1;
 }
 
-int Tutorial::next_black_white_puzzle_id() const {
+int Tutorial::next_lesson_puzzle_id(int app_type) const {
     const std::shared_ptr<Puzzle> open = puzzle;
-    return lessons::next_puzzle(
-        0, get_puzzle_id(), [open](int) { return t_singleton<Puzzles>::i()->get_next_id(open); });
+    return lessons::next_puzzle(app_type, get_puzzle_id(), [open](int) {
+        return t_singleton<Puzzles>::i()->get_next_id(open);
+    });
+}
+
+std::vector<int> Tutorial::first_cell_states(int count) const {
+    std::vector<int> states;
+    if (field == nullptr || puzzle == nullptr) return states;
+    const int cells = puzzle->width * puzzle->height;
+    for (int i = 0; i < count && i < cells; ++i) states.push_back(field->getCellState(i));
+    return states;
 }

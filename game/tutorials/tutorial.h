@@ -5,6 +5,9 @@
 // only.
 #pragma once
 
+#include <new>
+#include <vector>
+
 #include "engine/base/ref.h"
 #include "game/board/logic/game_entity.h"
 
@@ -13,7 +16,7 @@ class TutorialScene;
 class Tutorial : public engine::Ref, public Game_entity {
 public:
     // The version for the app type and the settings "controls_version" and "TutorialVersion";
-    // autoreleased. Null in the colour app, whose tutorials are not part of this build.
+    // autoreleased.
     static Tutorial* create(GameLayout* layout);
     // A lesson puzzle of the current app type.
     static bool isTutorialPuzzle(int puzzle_id);
@@ -43,9 +46,20 @@ public:
     TutorialScene* get_current_scene() const { return _current_scene; }
 
 protected:
+    // Plain allocation and the deferred release: how every version is made.
+    template <class T>
+    static T* make(GameLayout* layout) {
+        T* tutorial = new (std::nothrow) T(layout);
+        if (tutorial != nullptr) tutorial->autorelease();
+        return tutorial;
+    }
     int get_puzzle_id() const;
-    // The black-and-white rule: the catalogue's next unsolved puzzle after lessons 1 to 5.
-    int next_black_white_puzzle_id() const;
+    // The catalogue's next unsolved puzzle after every lesson of the app type but its last; -1
+    // after the last lesson and for any other puzzle.
+    int next_lesson_puzzle_id(int app_type) const;
+    // The states of the board's first `count` cells (fewer on a smaller board), for the lesson
+    // checks.
+    std::vector<int> first_cell_states(int count) const;
 
     TutorialScene* _current_scene = nullptr;  // not owned: the banner holds it
 };

@@ -14,13 +14,6 @@
 
 namespace {
 
-template <class T>
-T* make(GameLayout* layout) {
-    T* tutorial = new (std::nothrow) T(layout);
-    if (tutorial != nullptr) tutorial->autorelease();
-    return tutorial;
-}
-
 kelo::Notification* banner() {
     return t_singleton<kelo::Notification>::i();
 }
@@ -83,11 +76,8 @@ void TutorialOriginal::unprepare() {
 void TutorialOriginal::onCellStateChanged(int index, int state) {
     (void)index;
     (void)state;
-    if (get_puzzle_id() != 450 || field == nullptr || puzzle == nullptr || !handEnabled) return;
-    const int count = puzzle->width * puzzle->height;
-    std::vector<int> states;
-    for (int i = 0; i < 5 && i < count; ++i) states.push_back(field->getCellState(i));
-    const int cell = lessons::first_unfilled_of_row(states);
+    if (get_puzzle_id() != 450 || field == nullptr || !handEnabled) return;
+    const int cell = lessons::first_unfilled_of_row(first_cell_states(5));
     if (cell >= 0) field->setHandPosition(field->getCellPosition(cell));
 }
 

@@ -16,7 +16,7 @@ class Tutorial_black_white : public Tutorial {
 public:
     using Tutorial::Tutorial;
     static bool isTutorialPuzzle(int puzzle_id);
-    int getNextPuzzleId() override { return next_black_white_puzzle_id(); }
+    int getNextPuzzleId() override { return next_lesson_puzzle_id(0); }
 
 protected:
     // 1 to 6 for the open puzzle, 0 when it is no lesson.

@@ -17,9 +17,7 @@ const black_white::Style STYLE{black_white::Script::switch_mode, 0.75f, 1.15f, 1
 }  // namespace
 
 Tutorial_switch* Tutorial_switch::create(GameLayout* layout) {
-    auto* tutorial = new (std::nothrow) Tutorial_switch(layout);
-    if (tutorial != nullptr) tutorial->autorelease();
-    return tutorial;
+    return make<Tutorial_switch>(layout);
 }
 
 bool Tutorial_switch::isTutorialPuzzle(int puzzle_id) {
@@ -43,10 +41,8 @@ void Tutorial_switch::prepare() {
 void Tutorial_switch::onCellStateChanged(int index, int state) {
     (void)index;
     (void)state;
-    if (field == nullptr || puzzle == nullptr || _current_scene == nullptr) return;
-    const int count = puzzle->width * puzzle->height;
-    std::vector<int> states;
-    for (int i = 0; i < count && i < 20; ++i) states.push_back(field->getCellState(i));
+    if (_current_scene == nullptr) return;
+    const std::vector<int> states = first_cell_states(20);
     const lessons::Check check = lessons::switch_check(get_puzzle_id(), states);
     if (check == lessons::Check::unchecked) return;
     _current_scene->set_paused(false, check == lessons::Check::done);

@@ -14,7 +14,7 @@ public:
     void prepare() override;
     void unprepare() override {}
     void onCellStateChanged(int index, int state) override;
-    int getNextPuzzleId() override { return next_black_white_puzzle_id(); }
+    int getNextPuzzleId() override { return next_lesson_puzzle_id(0); }
 
     TutorialScene* get_scene_1();
     TutorialScene* get_scene_2();

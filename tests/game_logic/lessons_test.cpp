@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/tutorials/logic/lessons.h"
@@ -117,6 +120,50 @@ TEST(LessonCheck, SwitchLessonsReadTheirCellsAndStopAtTheBoardsEnd) {
         {"ordinary unchecked", 7, {}, Check::unchecked},
     };
     for (const Case& c : cases) EXPECT_EQ(lessons::switch_check(c.id, c.states), c.check) << c.name;
+}
+
+TEST(LessonCheck, ColourLessonsWantTheirColourInEachCell) {
+    constexpr int sky = 3;
+    constexpr int green = 1;
+    auto board = [](std::size_t size, std::initializer_list<std::pair<int, int>> cells) {
+        std::vector<int> states(size, -2);
+        for (const auto& [index, state] : cells) states[static_cast<std::size_t>(index)] = state;
+        return states;
+    };
+    struct Case {
+        const char* name;
+        int id;
+        std::vector<int> states;
+        Check check;
+    };
+    const Case cases[] = {
+        {"261 done", 261, board(5, {{1, sky}, {2, sky}, {3, sky}}), Check::done},
+        {"261 done, other cells ignored", 261,
+         board(5, {{0, -1}, {1, sky}, {2, sky}, {3, sky}, {4, green}}), Check::done},
+        {"261 one cell green", 261, board(5, {{1, sky}, {2, green}, {3, sky}}), Check::not_done},
+        {"261 a cross for a colour", 261, board(5, {{1, sky}, {2, sky}, {3, -1}}), Check::not_done},
+        {"261 board too small", 261, board(3, {{1, sky}, {2, sky}}), Check::not_done},
+        {"262 done", 262, board(20, {{15, green}, {16, green}, {18, green}, {19, green}}),
+         Check::done},
+        {"262 one run sky", 262, board(20, {{15, green}, {16, green}, {18, sky}, {19, sky}}),
+         Check::not_done},
+        {"262 short board", 262, board(19, {{15, green}, {16, green}, {18, green}}),
+         Check::not_done},
+        {"263 done", 263, board(5, {{0, -1}, {1, green}, {2, green}, {3, green}, {4, -1}}),
+         Check::done},
+        {"263 last cell empty", 263, board(5, {{0, -1}, {1, green}, {2, green}, {3, green}}),
+         Check::not_done},
+        {"263 a cross for a colour", 263,
+         board(5, {{0, -1}, {1, green}, {2, -1}, {3, green}, {4, -1}}), Check::not_done},
+        {"263 sky run", 263, board(5, {{0, -1}, {1, sky}, {2, sky}, {3, sky}, {4, -1}}),
+         Check::not_done},
+        {"258 unchecked", 258, board(5, {{1, sky}, {2, sky}, {3, sky}}), Check::unchecked},
+        {"2 unchecked", 2, {}, Check::unchecked},
+        {"black-and-white lesson unchecked", 452, board(5, {{1, 0}, {2, 0}, {3, 0}}),
+         Check::unchecked},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(lessons::color_check(c.id, c.states, sky, green), c.check) << c.name;
 }
 
 TEST(LessonCheck, FirstUnfilledCellOfTheFirstRow) {

@@ -88,6 +88,24 @@ Check switch_check(int puzzle_id, const std::vector<int>& states) {
     return done ? Check::done : Check::not_done;
 }
 
+Check color_check(int puzzle_id, const std::vector<int>& states, int sky, int green) {
+    bool done = false;
+    switch (puzzle_id) {
+        case 261:
+            done = cells_are(states, {{1, sky}, {2, sky}, {3, sky}});
+            break;
+        case 262:
+            done = cells_are(states, {{15, green}, {16, green}, {18, green}, {19, green}});
+            break;
+        case 263:
+            done = cells_are(states, {{0, -1}, {1, green}, {2, green}, {3, green}, {4, -1}});
+            break;
+        default:
+            return Check::unchecked;
+    }
+    return done ? Check::done : Check::not_done;
+}
+
 int first_unfilled_of_row(const std::vector<int>& states) {
     for (int i = 0; i < 5 && static_cast<std::size_t>(i) < states.size(); ++i)
         if (states[static_cast<std::size_t>(i)] < 0) return i;

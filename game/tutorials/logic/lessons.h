@@ -44,6 +44,11 @@ int next_puzzle(int app_type, int puzzle_id, const std::function<int(int)>& next
 enum class Check { unchecked, done, not_done };
 Check switch_check(int puzzle_id, const std::vector<int>& states);
 
+// The colour tutorials' lesson check: 261 a run of three "sky", 262 two runs of two "green", 263
+// a run of three "green" between two crosses (dots count as crosses). `sky` and `green` are the
+// game colour indices of those names.
+Check color_check(int puzzle_id, const std::vector<int>& states, int sky, int green);
+
 // The first of cells 0 to 4 that is not filled (state below 0), or -1 when all are filled or the
 // board is narrower. The text tutorial of the first lesson points the board's hand at it.
 int first_unfilled_of_row(const std::vector<int>& states);
