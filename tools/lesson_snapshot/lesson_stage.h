@@ -8,6 +8,7 @@
 #include "game/data/textures.h"
 #include "game/screens/base_layout.h"
 #include "game/screens/controls_dialog.h"
+#include "game/tutorials/tutorial_color.h"
 #include "game/tutorials/tutorial_original.h"
 #include "game/tutorials/tutorial_scene.h"
 #include "game/tutorials/tutorial_switch.h"
@@ -88,6 +89,16 @@ inline kelo::Node* switch_scene_of(int n) {
     }
 }
 
+// Lesson n (1 to 7) of a colour version's builders.
+inline kelo::Node* color_scene_of(Tutorial_color* t, int n) {
+    if (t == nullptr) return nullptr;
+    TutorialScene* (Tutorial_color::*const builders[])() = {
+        &Tutorial_color::get_scene_1, &Tutorial_color::get_scene_2, &Tutorial_color::get_scene_3,
+        &Tutorial_color::get_scene_4, &Tutorial_color::get_scene_5, &Tutorial_color::get_scene_6,
+        &Tutorial_color::get_scene_7};
+    return n >= 1 && n <= 7 ? (t->*builders[n - 1])() : nullptr;
+}
+
 // The lesson node of a version; sets the banner's size mode.
 inline kelo::Node* lesson_node(const std::string& version, int n, kelo::Notification::Size* size) {
     *size = kelo::Notification::SIZE_DEFAULT;
@@ -99,6 +110,9 @@ inline kelo::Node* lesson_node(const std::string& version, int n, kelo::Notifica
     if (version == "picture") return scene_of<TutorialImageOriginal>(n);
     if (version == "picture_filler") return scene_of<TutorialImageFiller>(n);
     if (version == "switch") return switch_scene_of(n);
+    if (version == "color") return color_scene_of(Tutorial_color_classic::create(nullptr), n);
+    if (version == "color_filler") return color_scene_of(Tutorial_color_filler::create(nullptr), n);
+    if (version == "color_switch") return color_scene_of(Tutorial_color_switch::create(nullptr), n);
     if (version == "controls") {
         auto* dialog = t_create<ControlsDialog>::create();
         if (dialog == nullptr) return nullptr;

@@ -1,11 +1,12 @@
 // lesson_snapshot: replays a lesson against a stepped clock and draws one moment of it, in the
 // banner above an empty screen, into a PNG.
 //   lesson_snapshot --version animation|animation_filler|picture|picture_filler|switch|text|
-//                   text_filler|controls|dialog --lesson N [--time SECONDS] [--size WxH] [--lang
-//                   CODE]
-//                   [--dots] [--assets DIR] --out FILE.png
+//                   text_filler|color|color_filler|color_switch|controls|dialog --lesson N
+//                   [--time SECONDS] [--size WxH] [--lang CODE] [--dots] [--assets DIR]
+//                   --out FILE.png
 // "controls" draws the controls dialog's demonstrations, lesson 1 to 3 being the three modes;
-// "dialog" the controls dialog itself (any lesson number).
+// "dialog" the controls dialog itself (any lesson number). The color versions are the colour
+// app's (lessons 1 to 7), drawn as that app.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
     }
     if (version.empty() || lesson <= 0 || out.empty()) return usage();
     options.assets = assets;
+    if (version.rfind("color", 0) == 0) options.app_type = kelo::app::COLOR;
 
     board_stage::Stage stage;
     std::string error;

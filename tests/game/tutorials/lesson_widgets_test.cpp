@@ -1,15 +1,19 @@
 // The lesson widgets on a running scene: the mini board's geometry, digits and contents, the
 // hand's and the filler's timings, every lesson script's finished picture and its return to the
 // starting picture, and a bounded node count over ten minutes of looping.
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/board/num.h"
 #include "game/data/textures.h"
 #include "game/screens/controls_dialog.h"
 #include "game/tutorials/black_white_lessons.h"
+#include "game/tutorials/color_lessons.h"
 #include "game/tutorials/lesson.h"
 #include "game/tutorials/tutorial_original.h"
 #include "game/tutorials/tutorial_switch.h"
@@ -185,6 +189,12 @@ std::vector<Builder> every_lesson() {
                                kelo::Notification::Size size;
                                return lesson_stage::lesson_node(version, n, &size);
                            }});
+    for (const char* version : {"color", "color_filler", "color_switch"})
+        for (int n = 1; n <= 7; ++n)
+            all.push_back({std::string(version) + " " + std::to_string(n), [version, n] {
+                               kelo::Notification::Size size;
+                               return lesson_stage::lesson_node(version, n, &size);
+                           }});
     for (int n = 1; n <= 3; ++n)
         all.push_back({"controls " + std::to_string(n), [n] {
                            kelo::Notification::Size size;
@@ -291,6 +301,124 @@ TEST_F(LessonWidgets, EveryScriptEndsOnItsLessonAndReturnsToItsStart) {
         for (int cell : p.slashed)
             EXPECT_EQ(slashed(field, cell), !p.start.empty() && cell == 0)
                 << p.name << " unslashes " << cell;
+        node->getParent()->removeFromParent();
+        frames(1);
+    }
+}
+
+// The side button (colour or mode button) of a lesson board, or null.
+kelo::Image* side_button_of(TutorialField* field) {
+    for (engine::Node* child : field->getChildren())
+        if (dynamic_cast<TutorialHand*>(child) == nullptr)
+            if (auto* image = dynamic_cast<kelo::Image*>(child)) return image;
+    return nullptr;
+}
+
+// The colour lessons of every version: just before the reset each shows its lesson in its
+// colours, with the side button grown where the lesson taps it; after the reset only the
+// starting picture is left and the button is back at 0.8.
+TEST_F(LessonWidgets, ColourScriptsEndOnTheirLessonInItsColoursAndReturnToTheStart) {
+    const color_lessons::Colors c = color_lessons::colors();
+    ASSERT_NE(c.sky, c.green) << "the colour table names both";
+    struct Lesson {
+        int n;
+        std::vector<std::pair<int, int>> filled;  // cell, colour just before the reset
+        std::vector<int> dotted;
+        std::vector<int> slashed;
+        std::vector<int> start;  // cells filled at the start of every loop
+        bool button;             // the version taps a side button
+    };
+    auto run = [](std::initializer_list<int> cells, int colour) {
+        std::vector<std::pair<int, int>> v;
+        for (int cell : cells) v.push_back({cell, colour});
+        return v;
+    };
+    std::vector<std::pair<int, int>> two_colours = run({7, 8, 9, 10, 11}, c.sky);
+    for (const auto& f : run({1, 2, 3, 4, 5}, c.green)) two_colours.push_back(f);
+    const std::vector<Lesson> lessons = {
+        {1, run({1, 2, 3, 4, 5}, c.sky), {}, {0, 7, 8, 9, 10, 11}, {}, false},
+        {2, run({1, 2, 3, 4, 5, 7, 8, 9, 10, 11}, c.sky), {}, {0, 6}, {}, false},
+        {3, two_colours, {}, {0, 6}, {}, true},
+        {4, run({2, 3, 4}, c.sky), {}, {0}, {}, false},
+        {5, run({2, 3, 5, 6}, c.green), {}, {0, 1}, {}, false},
+        {6, run({2, 3, 4}, c.green), {1, 5}, {0}, {2, 3, 4}, false},
+    };
+    for (const char* version : {"color", "color_filler", "color_switch"}) {
+        for (const Lesson& l : lessons) {
+            const std::string name = std::string(version) + " " + std::to_string(l.n);
+            kelo::Notification::Size size;
+            kelo::Node* node = lesson_stage::lesson_node(version, l.n, &size);
+            host(node);
+            TutorialScene* scene = scene_in(node);
+            TutorialField* field = field_in(node);
+            ASSERT_NE(scene, nullptr) << name;
+            ASSERT_NE(field, nullptr) << name;
+            const bool button = l.button || (l.n == 6 && std::string(version) == "color_switch");
+            kelo::Image* side = side_button_of(field);
+            ASSERT_EQ(side != nullptr, button) << name;
+            run_for(scene->getTimeline().length() - 0.1f);
+            for (const auto& [cell, colour] : l.filled) {
+                const engine::Sprite* s = field->getContent(cell);
+                ASSERT_TRUE(shows(field, cell)) << name << " fills " << cell;
+                EXPECT_FALSE(s->isFrameDisplayed(textures::FIELD_CELL_CROSS.get_frame()))
+                    << name << " fills " << cell;
+                const engine::Color3B want =
+                    t_singleton<Resources>::i()->get_game_color(colour).get_for_field();
+                EXPECT_TRUE(s->getColor() == want) << name << " colours " << cell;
+            }
+            for (int cell : l.dotted)
+                EXPECT_TRUE(shows(field, cell) && field->getContent(cell)->isFrameDisplayed(
+                                                      textures::FIELD_CELL_CROSS.get_frame()))
+                    << name << " crosses " << cell;
+            for (int cell : l.slashed) EXPECT_TRUE(slashed(field, cell)) << name << " " << cell;
+            if (side) {
+                EXPECT_NEAR(side->getScale(), 1.0f, 0.01f) << name << " button grown";
+            }
+            run_for(0.5f);
+            for (int cell = 0; cell < 14; ++cell) {
+                const bool start = std::find(l.start.begin(), l.start.end(), cell) != l.start.end();
+                EXPECT_EQ(field->getContent(cell) != nullptr, start) << name << " resets " << cell;
+            }
+            for (int cell : l.slashed)
+                EXPECT_EQ(slashed(field, cell), !l.start.empty() && cell == 0)
+                    << name << " unslashes " << cell;
+            if (side) {
+                EXPECT_NEAR(side->getScale(), 0.8f, 0.01f) << name << " button shrunk";
+            }
+            node->getParent()->removeFromParent();
+            frames(1);
+        }
+    }
+}
+
+// The filler of the colour lessons carries the lesson's first colour and shows its cross button
+// only in the marking lesson; in lesson 3 the pen turns green for the second run.
+TEST_F(LessonWidgets, ColourFillerPenColoursAndCrossButton) {
+    const color_lessons::Colors c = color_lessons::colors();
+    for (int n = 1; n <= 6; ++n) {
+        kelo::Notification::Size size;
+        kelo::Node* node = lesson_stage::lesson_node("color_filler", n, &size);
+        host(node);
+        TutorialField* field = field_in(node);
+        ASSERT_NE(field, nullptr);
+        TutorialFiller* filler = nullptr;
+        for (engine::Node* child : field->getChildren())
+            if (auto* f = dynamic_cast<TutorialFiller*>(child)) filler = f;
+        ASSERT_NE(filler, nullptr) << n;
+        auto pen = [&](int colour) {
+            const engine::Sprite* icon = filler->getFillIcon()->getSprite();
+            return icon != nullptr &&
+                   icon->getColor() == t_singleton<Resources>::i()->get_game_color(colour).color;
+        };
+        EXPECT_TRUE(pen(n <= 4 ? c.sky : c.green)) << n;
+        ASSERT_NE(filler->getDotButton(), nullptr);
+        EXPECT_EQ(filler->getDotButton()->isVisible(), n == 6) << n;
+        if (n == 3) {
+            run_for(8.6f);  // the tap at 8 s presses at 8.5 s
+            EXPECT_TRUE(pen(c.green));
+            run_for(14.0f - 8.6f + 1.6f);  // the next loop's first press, at 1.5 s
+            EXPECT_TRUE(pen(c.sky));
+        }
         node->getParent()->removeFromParent();
         frames(1);
     }
