@@ -17,6 +17,7 @@
 #include "engine/scene/scene.h"
 #include "game/board/controls.h"
 #include "game/board/game_layout.h"
+#include "game/data/distribution.h"
 #include "game/data/initialization.h"
 #include "game/data/logic/puzzle.h"
 #include "game/data/preferences.h"
@@ -40,11 +41,16 @@ class LessonFixture : public startup_test::StartupFixture {
 protected:
     void SetUp() override {
         StartupFixture::SetUp();
-        std::filesystem::copy_file(std::filesystem::path(KELO_SOURCE_DIR) / "assets/puzzles.db",
+        if (colour_app()) distribution::set_app_type(kelo::app::COLOR);
+        const char* catalogue = colour_app() ? "assets/puzzles_color.db" : "assets/puzzles.db";
+        std::filesystem::copy_file(std::filesystem::path(KELO_SOURCE_DIR) / catalogue,
                                    dir / "puzzles.db",
                                    std::filesystem::copy_options::overwrite_existing);
         start(720.0f, 1280.0f);
     }
+
+    // The colour app and its catalogue instead of the black-and-white app's.
+    virtual bool colour_app() const { return false; }
 
     void start(float width, float height) {
         screen::set(width, height);
