@@ -243,6 +243,8 @@ kelo::Button* HudOriginal::make_tip(const std::string& name, const kelo::Frame& 
         if (button != _tip) return;
         _tip = nullptr;
         t_singleton<kelo::common_preferences>::i()->set_hint_showed(_tip_name, true);
+        // The lesson waited while the controls tip showed.
+        if (_tip_name == "controls" && tutorial != nullptr) tutorial->set_paused(false);
         button->stopAllActions();
         button->runAction(kelo::FadeOutAndHide::create(0.1f));
     });

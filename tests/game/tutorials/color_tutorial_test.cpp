@@ -196,6 +196,22 @@ TEST_F(ColourTutorial, UncheckedLessonsIgnoreTheBoardAndPausingWaitsAtTheStart) 
     EXPECT_GT(scene->getTimeline().next_index(), 0);
 }
 
+TEST_F(ColourTutorial, TheLessonWaitsForTheControlsTipToBeClosed) {
+    common()->set_hint_showed("controls", false);
+    GameLayout* screen = open_in(0, 258);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->hud->is_hint_showing());
+    TutorialScene* scene = screen->tutorial->get_current_scene();
+    ASSERT_NE(scene, nullptr);
+    run_for(3.0f);
+    EXPECT_TRUE(scene->getTimeline().is_paused());
+    EXPECT_EQ(scene->getTimeline().next_index(), 0);
+    screen->hud->hide_hint();
+    run_for(1.6f);
+    EXPECT_FALSE(scene->getTimeline().is_paused());
+    EXPECT_GT(scene->getTimeline().next_index(), 0) << "the lesson plays once the tip is closed";
+}
+
 TEST_F(ColourTutorial, ASolvedLessonLeadsStraightToTheNextAndTheLastToTheDialog) {
     struct Case {
         int id, next;
