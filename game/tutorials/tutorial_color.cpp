@@ -46,14 +46,18 @@ void Tutorial_color::onCellStateChanged(int index, int state) {
     _current_scene->set_paused(false, check == lessons::Check::done);
 }
 
-int Tutorial_color::put_lesson() {
+TutorialScene* Tutorial_color::get_scene(int lesson) {
     TutorialScene* (Tutorial_color::*const builders[])() = {
         &Tutorial_color::get_scene_1, &Tutorial_color::get_scene_2, &Tutorial_color::get_scene_3,
         &Tutorial_color::get_scene_4, &Tutorial_color::get_scene_5, &Tutorial_color::get_scene_6,
         &Tutorial_color::get_scene_7};
+    return lesson >= 1 && lesson <= 7 ? (this->*builders[lesson - 1])() : nullptr;
+}
+
+int Tutorial_color::put_lesson() {
     const int n = lessons::lesson_number(1, get_puzzle_id());
     if (n == 0) return 0;
-    _current_scene = (this->*builders[n - 1])();
+    _current_scene = get_scene(n);
     if (_current_scene != nullptr)
         t_singleton<kelo::Notification>::i()->set_node(_current_scene,
                                                        kelo::Notification::SIZE_DEFAULT);

@@ -27,6 +27,8 @@ public:
     virtual TutorialScene* get_scene_5() = 0;
     virtual TutorialScene* get_scene_6() = 0;
     virtual TutorialScene* get_scene_7() = 0;
+    // The builder of a lesson (1 to 7); null for another number.
+    TutorialScene* get_scene(int lesson);
 
 protected:
     // The first steps of every prepare: the open puzzle's lesson built and put into the banner.

@@ -91,12 +91,7 @@ inline kelo::Node* switch_scene_of(int n) {
 
 // Lesson n (1 to 7) of a colour version's builders.
 inline kelo::Node* color_scene_of(Tutorial_color* t, int n) {
-    if (t == nullptr) return nullptr;
-    TutorialScene* (Tutorial_color::*const builders[])() = {
-        &Tutorial_color::get_scene_1, &Tutorial_color::get_scene_2, &Tutorial_color::get_scene_3,
-        &Tutorial_color::get_scene_4, &Tutorial_color::get_scene_5, &Tutorial_color::get_scene_6,
-        &Tutorial_color::get_scene_7};
-    return n >= 1 && n <= 7 ? (t->*builders[n - 1])() : nullptr;
+    return t == nullptr ? nullptr : t->get_scene(n);
 }
 
 // The lesson node of a version; sets the banner's size mode.

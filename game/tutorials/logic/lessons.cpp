@@ -61,49 +61,40 @@ int next_puzzle(int app_type, int puzzle_id, const std::function<int(int)>& next
 }
 
 namespace {
-bool cells_are(const std::vector<int>& states, std::initializer_list<std::pair<int, int>> cells) {
+// Done when every listed cell has its state; a cell past the board is a mismatch.
+Check pattern(const std::vector<int>& states, std::initializer_list<std::pair<int, int>> cells) {
     for (const auto& [index, state] : cells)
         if (index < 0 || static_cast<std::size_t>(index) >= states.size() ||
             states[static_cast<std::size_t>(index)] != state)
-            return false;
-    return true;
+            return Check::not_done;
+    return Check::done;
 }
 }  // namespace
 
 Check switch_check(int puzzle_id, const std::vector<int>& states) {
-    bool done = false;
     switch (puzzle_id) {
         case 452:
-            done = cells_are(states, {{1, 0}, {2, 0}, {3, 0}});
-            break;
+            return pattern(states, {{1, 0}, {2, 0}, {3, 0}});
         case 453:
-            done = cells_are(states, {{15, 0}, {16, 0}, {18, 0}, {19, 0}});
-            break;
+            return pattern(states, {{15, 0}, {16, 0}, {18, 0}, {19, 0}});
         case 454:
-            done = cells_are(states, {{0, -1}, {1, 0}, {2, 0}, {3, 0}, {4, -1}});
-            break;
+            return pattern(states, {{0, -1}, {1, 0}, {2, 0}, {3, 0}, {4, -1}});
         default:
             return Check::unchecked;
     }
-    return done ? Check::done : Check::not_done;
 }
 
 Check color_check(int puzzle_id, const std::vector<int>& states, int sky, int green) {
-    bool done = false;
     switch (puzzle_id) {
         case 261:
-            done = cells_are(states, {{1, sky}, {2, sky}, {3, sky}});
-            break;
+            return pattern(states, {{1, sky}, {2, sky}, {3, sky}});
         case 262:
-            done = cells_are(states, {{15, green}, {16, green}, {18, green}, {19, green}});
-            break;
+            return pattern(states, {{15, green}, {16, green}, {18, green}, {19, green}});
         case 263:
-            done = cells_are(states, {{0, -1}, {1, green}, {2, green}, {3, green}, {4, -1}});
-            break;
+            return pattern(states, {{0, -1}, {1, green}, {2, green}, {3, green}, {4, -1}});
         default:
             return Check::unchecked;
     }
-    return done ? Check::done : Check::not_done;
 }
 
 int first_unfilled_of_row(const std::vector<int>& states) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,26 +25,19 @@ board_stage::Options options(float width, float height,
     return o;
 }
 
-TEST(LessonPictures, OneMomentOfEveryLesson) {
-    struct Case {
-        const char* version;
-        int lesson;
-        float time;  // a moment just after a press
-    };
-    const Case cases[] = {
-        {"animation", 1, 5.6f},        {"animation", 2, 3.7f},        {"animation", 3, 3.6f},
-        {"animation", 4, 7.6f},        {"animation", 5, 3.6f},        {"animation", 6, 2.1f},
-        {"animation_filler", 1, 6.1f}, {"animation_filler", 2, 4.0f}, {"animation_filler", 3, 3.6f},
-        {"animation_filler", 4, 3.6f}, {"animation_filler", 5, 3.1f}, {"picture", 2, 3.7f},
-        {"picture", 5, 3.6f},          {"picture_filler", 1, 7.2f},   {"picture_filler", 4, 6.1f},
-        {"switch", 1, 5.6f},           {"switch", 2, 2.1f},           {"switch", 4, 4.1f},
-        {"switch", 5, 1.6f},           {"switch", 6, 2.1f},           {"text", 1, 0.5f},
-        {"text_filler", 5, 0.5f},      {"controls", 1, 3.6f},         {"controls", 2, 2.6f},
-        {"controls", 3, 3.6f},
-    };
+// One moment of a lesson of a version, drawn under the reference name VERSION_LESSON.
+struct Case {
+    const char* version;
+    int lesson;
+    float time;
+};
+
+// Draws each case at 720x1280 as the app type and compares it with its reference picture.
+template <std::size_t N>
+void expect_moments(const Case (&cases)[N], kelo::app::Type app_type) {
     board_stage::Stage stage;
     std::string error;
-    ASSERT_TRUE(stage.start(options(720, 1280), &error)) << error;
+    ASSERT_TRUE(stage.start(options(720, 1280, app_type), &error)) << error;
     lesson_stage::prepare(stage, 720, 1280, "en", false);
     for (const Case& c : cases) {
         engine::ImageRGBA image;
@@ -55,14 +49,25 @@ TEST(LessonPictures, OneMomentOfEveryLesson) {
     t_singleton<kelo::Notification>::destroy();
 }
 
+// Each at a moment just after a press.
+TEST(LessonPictures, OneMomentOfEveryLesson) {
+    const Case cases[] = {
+        {"animation", 1, 5.6f},        {"animation", 2, 3.7f},        {"animation", 3, 3.6f},
+        {"animation", 4, 7.6f},        {"animation", 5, 3.6f},        {"animation", 6, 2.1f},
+        {"animation_filler", 1, 6.1f}, {"animation_filler", 2, 4.0f}, {"animation_filler", 3, 3.6f},
+        {"animation_filler", 4, 3.6f}, {"animation_filler", 5, 3.1f}, {"picture", 2, 3.7f},
+        {"picture", 5, 3.6f},          {"picture_filler", 1, 7.2f},   {"picture_filler", 4, 6.1f},
+        {"switch", 1, 5.6f},           {"switch", 2, 2.1f},           {"switch", 4, 4.1f},
+        {"switch", 5, 1.6f},           {"switch", 6, 2.1f},           {"text", 1, 0.5f},
+        {"text_filler", 5, 0.5f},      {"controls", 1, 3.6f},         {"controls", 2, 2.6f},
+        {"controls", 3, 3.6f},
+    };
+    expect_moments(cases, kelo::app::ORIGINAL);
+}
+
 // The colour app's lessons in its three versions, each at a moment that shows what it teaches
 // (the hand pressing, the colour or mode button grown, the pen on its way, the pinch).
 TEST(LessonPictures, OneMomentOfEveryColourLesson) {
-    struct Case {
-        const char* version;
-        int lesson;
-        float time;
-    };
     const Case cases[] = {
         {"color", 1, 5.6f},         {"color", 2, 3.7f},        {"color", 3, 11.6f},
         {"color", 4, 3.7f},         {"color", 5, 6.1f},        {"color", 6, 3.1f},
@@ -72,18 +77,7 @@ TEST(LessonPictures, OneMomentOfEveryColourLesson) {
         {"color_switch", 2, 2.1f},  {"color_switch", 3, 7.6f}, {"color_switch", 4, 2.1f},
         {"color_switch", 5, 4.1f},  {"color_switch", 6, 1.6f}, {"color_switch", 7, 1.6f},
     };
-    board_stage::Stage stage;
-    std::string error;
-    ASSERT_TRUE(stage.start(options(720, 1280, kelo::app::COLOR), &error)) << error;
-    lesson_stage::prepare(stage, 720, 1280, "en", false);
-    for (const Case& c : cases) {
-        engine::ImageRGBA image;
-        ASSERT_TRUE(lesson_stage::draw(stage, c.version, c.lesson, c.time, image, &error)) << error;
-        const std::string name = std::string(c.version) + "_" + std::to_string(c.lesson);
-        SCOPED_TRACE(name);
-        pictures_test::expectMatchesReference(image, name, "lessons");
-    }
-    t_singleton<kelo::Notification>::destroy();
+    expect_moments(cases, kelo::app::COLOR);
 }
 
 // The horizontal extent of a node's box in window coordinates.

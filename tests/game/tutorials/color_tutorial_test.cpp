@@ -235,12 +235,7 @@ TEST_F(ColourTutorial, ASolvedLessonLeadsStraightToTheNextAndTheLastToTheDialog)
     frames(30);
     EXPECT_EQ(screen->get_child_layout(kelo::Common_base_layout::LAYOUT_CURRENT), nullptr)
         << "no game-complete dialog";
-    GameLayout* next = nullptr;
-    frames_until([&] {
-        next = dynamic_cast<GameLayout*>(
-            root->get_child_layout(kelo::Common_base_layout::LAYOUT_CURRENT));
-        return next != nullptr && next != screen;
-    });
+    GameLayout* next = next_screen(screen);
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->get_puzzle_id(), 259);
     EXPECT_NE(dynamic_cast<Tutorial_color_classic*>(next->tutorial), nullptr);

@@ -126,6 +126,17 @@ protected:
         screen->controls->finishHistory();
     }
 
+    // The puzzle screen that replaces `after` on the root once its puzzle is solved, or null.
+    GameLayout* next_screen(GameLayout* after) {
+        GameLayout* next = nullptr;
+        frames_until([&] {
+            next = dynamic_cast<GameLayout*>(
+                root->get_child_layout(kelo::Common_base_layout::LAYOUT_CURRENT));
+            return next != nullptr && next != after;
+        });
+        return next != after ? next : nullptr;
+    }
+
     // A lesson node shown in a plain host on the root, as the banner would hold it.
     void host(kelo::Node* node) {
         ASSERT_NE(node, nullptr);
