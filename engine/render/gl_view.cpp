@@ -159,7 +159,9 @@ void GLView::attach() {
     _attached_director = director;
     director->setOpenGLView(this);
     director->setViewMetrics(_metrics);
-    _pump_hook = director->addFrameHook(PUMP_ORDER, [this](float) { pollEvents(); });
+    // The pump also runs while the animation is stopped: it reads the restore that resumes it.
+    _pump_hook = director->addFrameHook(
+        PUMP_ORDER, [this](float) { pollEvents(); }, Director::HookRuns::WHILE_STOPPED);
     _draw_hook = director->addFrameHook(DRAW_ORDER, [this](float) { renderFrame(); });
     std::weak_ptr<GLView*> alive = _alive;
     director->addShutdownHook([alive, director]() {

@@ -110,6 +110,9 @@ public:
         _on_visibility = std::move(callback);
     }
     bool isMinimized() const { return _minimized; }
+    // Cancels every touch the window holds (a pressed button, a wheel pinch, fingers), as when
+    // the window loses focus.
+    void cancelPointer();
 
     bool isHeadless() const { return _headless; }
     // Closes the window; frames draw nothing afterwards.
@@ -145,7 +148,6 @@ private:
     int _draw_hook = 0;
     std::shared_ptr<GLView*> _alive;  // lets the director's shutdown hook find this view
 
-    void cancelPointer();
     void endWheel(double stamp);
 
     std::function<void(bool)> _on_visibility;

@@ -621,6 +621,9 @@ void HudOriginal::onComplete(bool animated) {
                                               _filler_cross, _switcher, _top_arrow, _left_arrow}) {
         hide(node, animated);
     }
+    // The tip lost its callback with the others: none is left recorded as showing, so the
+    // back key never waits on a tip that cannot close.
+    _tip = nullptr;
     if (_tools != nullptr) {
         for (engine::Node* child : _tools->getChildren()) hide(child, false);
         _tools->setVisible(!animated ? false : _tools->isVisible());
