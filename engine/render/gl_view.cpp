@@ -406,6 +406,11 @@ void GLView::pollEvents() {
                     _wheel_centre = centre;
                     _wheel_spread = PINCH_SPREAD;
                     dispatcher->handleTouchesBegin(points(), stamp);
+                    // A first move far apart makes the gesture a pinch: a viewport takes the
+                    // move that tells a pinch from a pan as no zoom, so the notch below zooms
+                    // even when it is the only one.
+                    _wheel_spread = PINCH_SPREAD * WHEEL_OPENING;
+                    dispatcher->handleTouchesMove(points(), stamp);
                 }
                 int notches = std::max(-10, std::min(10, static_cast<int>(e.wheel.y)));
                 _wheel_spread *= std::pow(WHEEL_FACTOR, static_cast<float>(notches));
