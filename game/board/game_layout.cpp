@@ -286,8 +286,9 @@ std::vector<int> GameLayout::read_board(const std::string& text, bool fill_wrong
     const std::size_t cells = static_cast<std::size_t>(puzzle->width * puzzle->height);
     if (auto states = _cell_text->load(text, cells)) return *states;
     if (!text.empty()) {
-        logger::addEvent(__PRETTY_FUNCTION__, "saved board of " + std::to_string(text.size()) +
-                                                  " cells for " + std::to_string(cells));
+        logger::addEvent(__PRETTY_FUNCTION__,
+                         "saved board refused: " + std::to_string(text.size()) + " bytes for " +
+                             std::to_string(cells) + " cells, or damaged");
     }
     return fill_wrong_length ? std::vector<int>(cells, cell_state::EMPTY) : std::vector<int>();
 }
@@ -301,9 +302,13 @@ void GameLayout::loadPuzzle() {
         const Saves::SavePtr& save = mains.front();
         const std::string text = save->solved ? puzzle->get_solved_data() : save->getData();
         states = read_board(text, false);
-        if (controls) controls->setUndo(save->getUndo());
+        // The board goes in before its undo history, which belongs to it: a refused board
+        // drops its history, and a refused history leaves the board as it was saved.
+        if (!states.empty()) {
+            field->setStates(states);
+            if (controls) controls->setUndo(save->getUndo());
+        }
     }
-    if (!states.empty()) field->setStates(states);
     if (!saves->get(_puzzle_id, false).empty() && hud) hud->show_load_icon();
 }
 
@@ -335,9 +340,11 @@ void GameLayout::showLoadDialog() {
     std::weak_ptr<char> alive = _alive;
     dialog->set_slot_callback([this, alive](const std::shared_ptr<Save>& save) {
         if (alive.expired() || save == nullptr || field == nullptr || _completed) return;
-        field->setStates(read_board(save->getData(), true));
+        const std::vector<int> states = read_board(save->getData(), false);
+        const bool refused = states.empty();
+        field->setStates(refused ? read_board("", true) : states);
         field->checkAllCells(false);
-        if (controls) controls->setUndo(save->getUndo());
+        if (controls) controls->setUndo(refused ? std::string() : save->getUndo());
     });
     dialog->showOn(this, SEQUENTIAL);
 }
