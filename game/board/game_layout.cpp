@@ -216,7 +216,11 @@ void GameLayout::release_background() {
 
 void GameLayout::onPause() {
     logger::addEvent(__PRETTY_FUNCTION__);
-    if (!_completed) savePuzzle(false);
+    if (!_completed) {
+        savePuzzle(false);
+    } else if (_completion_unsaved) {
+        savePuzzle(true);
+    }
 }
 
 void GameLayout::onResume() {
@@ -262,24 +266,34 @@ void GameLayout::savePuzzle(bool solved) {
     const bool synced = is_random(_puzzle_id);
     Saves* saves = t_singleton<Saves>::i();
     Saves::SaveList mains = saves->get(_puzzle_id, true);
+    bool written = false;
+    bool first_solve = solved;
     if (mains.empty()) {
-        Save::create(_puzzle_id, text, solved, true, undo, synced);
-        if (solved) common_prefs()->append_solved_count(1);
+        written = Save::create(_puzzle_id, text, solved, true, undo, synced)->id >= 0;
+    } else {
+        const Saves::SavePtr& save = mains.front();
+        first_solve = solved && !save->solved_once;
+        if (solved) save->solved_once = true;
+        save->data = text;
+        save->stored_data.clear();
+        save->solved = solved;
+        save->undo = undo;
+        save->stored_undo.clear();
+        save->synced = synced;
+        save->date = utils::getCurrentTimeInMilliseconds();
+        written = save->update();
+    }
+    if (solved) _completion_unsaved = !written;
+    if (written) {
+        if (first_solve) common_prefs()->append_solved_count(1);
         return;
     }
-    const Saves::SavePtr& save = mains.front();
-    if (solved && !save->solved_once) {
-        common_prefs()->append_solved_count(1);
-        save->solved_once = true;
-    }
-    save->data = text;
-    save->stored_data.clear();
-    save->solved = solved;
-    save->undo = undo;
-    save->stored_undo.clear();
-    save->synced = synced;
-    save->date = utils::getCurrentTimeInMilliseconds();
-    save->update();
+    // The board stays as it is; the next save point writes it again.
+    logger::addEvent(__PRETTY_FUNCTION__, "not saved");
+    if (_save_failure_said) return;
+    _save_failure_said = true;
+    t_singleton<kelo::EventManager>::i()->dispatch_event(
+        kelo::Toast::SHOW_TOAST_ID, kelo::value(Cloud_sync::DATABASE_UNAVAILABLE_TEXT));
 }
 
 std::vector<int> GameLayout::read_board(const std::string& text, bool fill_wrong_length) const {
@@ -764,6 +778,7 @@ void GameLayout::term() {
     unscheduleAllCallbacks();
     if (_completed) {
         set_puzzle_complete();
+        if (_completion_unsaved) savePuzzle(true);
     } else {
         savePuzzle(false);
     }

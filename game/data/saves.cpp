@@ -195,8 +195,8 @@ std::string Save::undo_for_write() {
     return stored_for_write(undo, stored_undo, &encode_undo);
 }
 
-void Save::update() {
-    saves()->update(this);
+bool Save::update() {
+    return saves()->update(this);
 }
 void Save::remove() {
     saves()->remove(this);
@@ -286,14 +286,16 @@ bool Saves::save(const SaveList& list) {
     return written;
 }
 
-void Saves::update(Save* s) {
-    if (s == nullptr) return;
+bool Saves::update(Save* s) {
+    if (s == nullptr) return false;
     Values values;
     if (!storable_values(s, values)) {
         logger::addEvent(__PRETTY_FUNCTION__, NOT_STORABLE);
-        return;
+        return false;
     }
-    database()->update(values, Terms{Save::ID == s->id});
+    if (database()->update(values, Terms{Save::ID == s->id})) return true;
+    logger::addEvent(__PRETTY_FUNCTION__, "not written");
+    return false;
 }
 
 void Saves::remove(Save* s) {

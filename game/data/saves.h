@@ -80,8 +80,8 @@ public:
     bool isSynced() const { return synced; }
     void setSynced(bool value) { synced = value; }
 
-    // Saves::update, remove and clear on this save.
-    void update();
+    // Saves::update, remove and clear on this save; update tells whether the row was written.
+    bool update();
     void remove();
     void clear();
 
@@ -132,8 +132,9 @@ public:
     // The batch of main saves, in chunks of 200 rows inside one transaction: either every row
     // is written or none. Returns whether it was written.
     bool save(const SaveList& saves);
-    // Every column of the save's row (by id) set to its current values.
-    void update(Save* save);
+    // Every column of the save's row (by id) set to its current values; false when the
+    // statement failed (a full disk, a read-only folder).
+    bool update(Save* save);
     void remove(Save* save);
     // The save's row keeps main and solved_once; date is now; data, undo, solved and synced
     // are emptied.

@@ -30,9 +30,13 @@
 #include "game/screens/thumbnails.h"
 #include "kelo/core/base/codecs/base_64.h"
 #include "kelo/core/base/codecs/crypto.h"
+#include "kelo/core/event_manager.h"
 #include "kelo/core/house_ad.h"
 #include "kelo/core/preferences.h"
+#include "kelo/core/rest_db.h"
+#include "kelo/ui/toast.h"
 #include "tests/game/dialog_screens/dialog_fixture.h"
+#include "tests/support/db.h"
 
 namespace {
 
@@ -372,6 +376,70 @@ TEST_F(GameScreen, CompletionIsRecordedOnceAndShowsTheDialog) {
     leave();
     EXPECT_EQ(common()->getSolvedPuzzlesCount(), solved_count + 1);
     EXPECT_TRUE(main_save()->solved);
+}
+
+// A board save that fails (the database stops taking writes while playing) is said once per
+// screen; the board stays as it is and the next save point writes it: the first save, later
+// ones, and the solved save of a completion, retried when the screen is left.
+TEST_F(GameScreen, AFailingSaveIsSaidOnceAndTriedAgainAtTheNextSavePoint) {
+    sqlite3* db = t_singleton<kelo::RestDb>::i()->getDb();
+    auto writable = [db](bool on) {
+        ASSERT_TRUE(db_test::raw_exec(db, on ? "PRAGMA query_only=0" : "PRAGMA query_only=1"));
+    };
+    std::vector<std::string> toasts;
+    auto listener = t_singleton<kelo::EventManager>::i()->add_listener(
+        kelo::Toast::SHOW_TOAST_ID,
+        [&](const kelo::value& text) { toasts.push_back(static_cast<const std::string&>(text)); });
+
+    GameLayout* screen = open();
+    ASSERT_NE(screen, nullptr);
+    writable(false);
+    play(screen, {{0, 0}});
+    frames(121, 1.0f);  // the first save fails
+    EXPECT_EQ(main_save(), nullptr);
+    EXPECT_EQ(toasts, std::vector<std::string>{"Progress cannot be saved!"});
+    writable(true);
+    frames(120, 1.0f);
+    ASSERT_NE(main_save(), nullptr);
+    EXPECT_EQ(main_save()->getData(), "0........");
+
+    writable(false);
+    play(screen, {{1, -1}});
+    frames(120, 1.0f);
+    play(screen, {{2, 0}});
+    screen->onPause();
+    frames(2);
+    EXPECT_EQ(main_save()->getData(), "0........");
+    EXPECT_EQ(toasts.size(), 1u) << "once per screen";
+    EXPECT_EQ(screen->get_board_text(), "0/0......");
+    writable(true);
+    screen->onPause();
+    EXPECT_EQ(main_save()->getData(), "0/0......");
+    EXPECT_EQ(screen->controls->getUndo(), main_save()->getUndo());
+
+    // A completion whose save fails is saved when the screen is left.
+    const int solved = common()->get_solved_count();
+    writable(false);
+    std::vector<std::pair<int, int>> cells;
+    for (int i = 0; i < 9; ++i) cells.push_back({i, kSolution[static_cast<size_t>(i)]});
+    play(screen, cells);
+    ASSERT_TRUE(frames_until([&] { return screen->is_completion_recorded(); }));
+    EXPECT_FALSE(main_save()->solved);
+    writable(true);
+    leave();
+    EXPECT_TRUE(main_save()->solved);
+    EXPECT_EQ(common()->get_solved_count(), solved + 1) << "counted once, when written";
+
+    // A new screen says it again.
+    for (const auto& s : saves()->get(kPuzzle, true)) s->remove();
+    screen = open();
+    ASSERT_NE(screen, nullptr);
+    writable(false);
+    screen->onPause();
+    writable(true);
+    frames(2);
+    EXPECT_EQ(toasts.size(), 2u);
+    t_singleton<kelo::EventManager>::i()->remove_listener(listener);
 }
 
 TEST_F(GameScreen, APuzzleSolvedBeforeOpensCompletedWithItsSolution) {
