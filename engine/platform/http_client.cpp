@@ -55,7 +55,9 @@ struct Transfer {
 size_t on_body(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     size_t n = size * count;
-    if (n > t->max_body - std::min(t->max_body, t->body.size())) {
+    const size_t room = t->max_body - std::min(t->max_body, t->body.size());
+    if (n > room) {
+        t->body.append(data, room);  // kept up to the limit
         t->over_limit = true;
         return 0;  // aborts the transfer
     }
@@ -102,9 +104,6 @@ bool HttpClient::Impl::start(Transfer& t) {
     if (!t.ca_file.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, t.ca_file.c_str());
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, t.connect_timeout_ms);
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, t.timeout_ms);
-    if (t.max_body > 0) {
-        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.max_body));
-    }
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, on_body);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.error_buffer);
@@ -140,6 +139,7 @@ void HttpClient::Impl::finish(std::unique_ptr<Transfer> t, CURLcode code) {
         curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
         response.status = status > 0 ? status : -1;
         response.body_over_limit = true;
+        response.partial_body = std::move(t->body);
         response.error = "response body over " + std::to_string(t->max_body) + " bytes";
     } else {
         response.error = t->error_buffer[0] != '\0' ? t->error_buffer : curl_easy_strerror(code);

@@ -19,6 +19,8 @@ struct HttpResponse {
     // The status line came but the body was over the size limit: it was dropped, and the
     // response does not count as succeeded whatever its status.
     bool body_over_limit = false;
+    // With body_over_limit: the first limit bytes of the body (body itself stays empty).
+    std::string partial_body;
 };
 
 using HttpCallback = std::function<void(const HttpResponse&)>;
@@ -71,7 +73,7 @@ public:
     // A PEM file of trusted certificates for https; "" means the system's store.
     void setCaFile(const std::string& path);
     // The largest response body accepted; a longer one is dropped and the response fails
-    // (body_over_limit, the status as it came).
+    // (body_over_limit, the status as it came, its first bytes up to the limit in partial_body).
     void setMaxBodySize(size_t bytes);
 
     // Requests whose transfer has not ended yet.

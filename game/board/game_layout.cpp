@@ -219,7 +219,11 @@ void GameLayout::release_background() {
 
 void GameLayout::onPause() {
     logger::addEvent(__PRETTY_FUNCTION__);
-    if (!_completed) savePuzzle(false);
+    if (!_completed) {
+        savePuzzle(false);
+    } else if (_completion_unsaved) {
+        savePuzzle(true);
+    }
 }
 
 void GameLayout::onResume() {
@@ -265,32 +269,43 @@ void GameLayout::savePuzzle(bool solved) {
     const bool synced = is_random(_puzzle_id);
     Saves* saves = t_singleton<Saves>::i();
     Saves::SaveList mains = saves->get(_puzzle_id, true);
+    bool written = false;
+    bool first_solve = solved;
     if (mains.empty()) {
-        Save::create(_puzzle_id, text, solved, true, undo, synced);
-        if (solved) common_prefs()->append_solved_count(1);
+        written = Save::create(_puzzle_id, text, solved, true, undo, synced)->id >= 0;
+    } else {
+        const Saves::SavePtr& save = mains.front();
+        first_solve = solved && !save->solved_once;
+        if (solved) save->solved_once = true;
+        save->data = text;
+        save->stored_data.clear();
+        save->solved = solved;
+        save->undo = undo;
+        save->stored_undo.clear();
+        save->synced = synced;
+        save->date = utils::getCurrentTimeInMilliseconds();
+        written = save->update();
+    }
+    if (solved) _completion_unsaved = !written;
+    if (written) {
+        if (first_solve) common_prefs()->append_solved_count(1);
         return;
     }
-    const Saves::SavePtr& save = mains.front();
-    if (solved && !save->solved_once) {
-        common_prefs()->append_solved_count(1);
-        save->solved_once = true;
-    }
-    save->data = text;
-    save->stored_data.clear();
-    save->solved = solved;
-    save->undo = undo;
-    save->stored_undo.clear();
-    save->synced = synced;
-    save->date = utils::getCurrentTimeInMilliseconds();
-    save->update();
+    // The board stays as it is; the next save point writes it again.
+    logger::addEvent(__PRETTY_FUNCTION__, "not saved");
+    if (_save_failure_said) return;
+    _save_failure_said = true;
+    t_singleton<kelo::EventManager>::i()->dispatch_event(
+        kelo::Toast::SHOW_TOAST_ID, kelo::value(Cloud_sync::DATABASE_UNAVAILABLE_TEXT));
 }
 
 std::vector<int> GameLayout::read_board(const std::string& text, bool fill_wrong_length) const {
     const std::size_t cells = static_cast<std::size_t>(puzzle->width * puzzle->height);
     if (auto states = _cell_text->load(text, cells)) return *states;
     if (!text.empty()) {
-        logger::addEvent(__PRETTY_FUNCTION__, "saved board of " + std::to_string(text.size()) +
-                                                  " cells for " + std::to_string(cells));
+        logger::addEvent(__PRETTY_FUNCTION__,
+                         "saved board refused: " + std::to_string(text.size()) + " bytes for " +
+                             std::to_string(cells) + " cells, or damaged");
     }
     return fill_wrong_length ? std::vector<int>(cells, cell_state::EMPTY) : std::vector<int>();
 }
@@ -304,9 +319,13 @@ void GameLayout::loadPuzzle() {
         const Saves::SavePtr& save = mains.front();
         const std::string text = save->solved ? puzzle->get_solved_data() : save->getData();
         states = read_board(text, false);
-        if (controls) controls->setUndo(save->getUndo());
+        // The board goes in before its undo history, which belongs to it: a refused board
+        // drops its history, and a refused history leaves the board as it was saved.
+        if (!states.empty()) {
+            field->setStates(states);
+            if (controls) controls->setUndo(save->getUndo());
+        }
     }
-    if (!states.empty()) field->setStates(states);
     if (!saves->get(_puzzle_id, false).empty() && hud) hud->show_load_icon();
 }
 
@@ -338,9 +357,11 @@ void GameLayout::showLoadDialog() {
     std::weak_ptr<char> alive = _alive;
     dialog->set_slot_callback([this, alive](const std::shared_ptr<Save>& save) {
         if (alive.expired() || save == nullptr || field == nullptr || _completed) return;
-        field->setStates(read_board(save->getData(), true));
+        const std::vector<int> states = read_board(save->getData(), false);
+        const bool refused = states.empty();
+        field->setStates(refused ? read_board("", true) : states);
         field->checkAllCells(false);
-        if (controls) controls->setUndo(save->getUndo());
+        if (controls) controls->setUndo(refused ? std::string() : save->getUndo());
     });
     dialog->showOn(this, SEQUENTIAL);
 }
@@ -760,6 +781,7 @@ void GameLayout::term() {
     unscheduleAllCallbacks();
     if (_completed) {
         set_puzzle_complete();
+        if (_completion_unsaved) savePuzzle(true);
     } else {
         savePuzzle(false);
     }

@@ -74,6 +74,8 @@ public:
     void menu(int level, int page, int puzzle_id);
 
     // ---- Steps ---------------------------------------------------------------------------
+    // A write that fails keeps the board as it is (the next save point writes it) and shows
+    // "Progress cannot be saved!" once per screen.
     void savePuzzle(bool solved);
     void loadPuzzle();
     void set_puzzle_complete();
@@ -134,6 +136,8 @@ private:
     bool _completed = false;
     bool _solved_before = false;
     bool _completion_recorded = false;
+    bool _save_failure_said = false;   // "Progress cannot be saved!" shown on this screen
+    bool _completion_unsaved = false;  // the solved save failed: retried at the next save point
     bool _fps_registered = false;
     engine::RefPtr<HintRequest> _pending_hint;
     engine::RefPtr<engine::EventListenerTouchAllAtOnce> _touch_listener;

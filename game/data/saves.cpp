@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "game/board/logic/puzzle_data.h"
 #include "game/data/puzzles.h"
 #include "kelo/core/base/codecs/crypto.h"
 #include "kelo/core/base/codecs/zip.h"
@@ -24,6 +25,7 @@ const kelo::db::Field Save::SOLVED_ONCE("solved_once", "integer");
 const kelo::db::Field Save::MAIN("main", "integer");
 const kelo::db::Field Save::UNDO("undo", "string");
 const kelo::db::Field Save::SYNCED("synced", "integer");
+const size_t Save::BOARD_TEXT_LIMIT = static_cast<size_t>(MAX_PUZZLE_COLUMNS) * MAX_PUZZLE_ROWS;
 const kelo::db::FieldList Save::ALL = {"id",          "puzzle_id", "date", "data",  "solved",
                                        "solved_once", "main",      "undo", "synced"};
 
@@ -141,7 +143,11 @@ std::string Save::encode_data(const std::string& plain) {
 }
 
 std::string Save::decode_data(const std::string& stored) {
-    return kelo::zip::decompress_string(kelo::crypto::decrypt(stored));
+    bool over = false;
+    std::string plain =
+        kelo::zip::decompress_string(kelo::crypto::decrypt(stored), BOARD_TEXT_LIMIT, &over);
+    if (over) logger::addEvent(__PRETTY_FUNCTION__, "board text over its cap, refused as damaged");
+    return plain;
 }
 
 std::string Save::encode_undo(const std::string& plain) {
@@ -149,7 +155,10 @@ std::string Save::encode_undo(const std::string& plain) {
 }
 
 std::string Save::decode_undo(const std::string& stored) {
-    return kelo::zip::decompressBase64(stored);
+    bool over = false;
+    std::string plain = kelo::zip::decompressBase64(stored, UNDO_TEXT_LIMIT, &over);
+    if (over) logger::addEvent(__PRETTY_FUNCTION__, "undo text over its cap, refused as damaged");
+    return plain;
 }
 
 const std::string& Save::getData() {
@@ -186,8 +195,8 @@ std::string Save::undo_for_write() {
     return stored_for_write(undo, stored_undo, &encode_undo);
 }
 
-void Save::update() {
-    saves()->update(this);
+bool Save::update() {
+    return saves()->update(this);
 }
 void Save::remove() {
     saves()->remove(this);
@@ -277,14 +286,16 @@ bool Saves::save(const SaveList& list) {
     return written;
 }
 
-void Saves::update(Save* s) {
-    if (s == nullptr) return;
+bool Saves::update(Save* s) {
+    if (s == nullptr) return false;
     Values values;
     if (!storable_values(s, values)) {
         logger::addEvent(__PRETTY_FUNCTION__, NOT_STORABLE);
-        return;
+        return false;
     }
-    database()->update(values, Terms{Save::ID == s->id});
+    if (database()->update(values, Terms{Save::ID == s->id})) return true;
+    logger::addEvent(__PRETTY_FUNCTION__, "not written");
+    return false;
 }
 
 void Saves::remove(Save* s) {

@@ -4,7 +4,9 @@
 //
 // A save holds its board and undo texts in two forms: the plain text and the stored column text.
 // The board is stored as crypto::encrypt(zip::compress_string(plain)), the undo as
-// zip::compressBase64(plain) ("" stays ""). A read fills only the stored forms; a plain form is
+// zip::compressBase64(plain) ("" stays ""). Stored texts inflate within a cap fitted to what they
+// hold (BOARD_TEXT_LIMIT, UNDO_TEXT_LIMIT); beyond it they are damaged and read as "" (with a
+// breadcrumb). A read fills only the stored forms; a plain form is
 // decoded the first time it is asked for while empty. A write uses a plain form when it is not
 // empty, otherwise the stored form (computed from the empty text when that is empty too).
 //
@@ -13,6 +15,7 @@
 // Failed statements are not reported: reads give nothing, counts 0, isSolved false.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -41,6 +44,12 @@ public:
     static const kelo::db::Field SYNCED;
     static const kelo::db::FieldList ALL;  // the nine names, in the order above
 
+    // A board text holds one character per cell: at most the cells of the largest board.
+    static const size_t BOARD_TEXT_LIMIT;
+    // An undo text holds 3 bytes per change and one per step: 1 MiB is about 350,000 changes,
+    // over 20 for every cell of the largest board, far beyond what a game leaves.
+    static constexpr size_t UNDO_TEXT_LIMIT = size_t{1} << 20;
+
     Save() = default;
     // All nine columns; data and undo go into the stored forms.
     explicit Save(kelo::db::Record* record);
@@ -59,7 +68,8 @@ public:
     static std::shared_ptr<Save> create_without_save(int puzzle_id, int64_t date,
                                                      const std::string& data, bool solved);
 
-    // The plain texts, decoded from the stored forms while empty; "" when they do not decode.
+    // The plain texts, decoded from the stored forms while empty; "" when they do not decode or
+    // go past their cap.
     const std::string& getData();
     const std::string& getUndo();
 
@@ -70,8 +80,8 @@ public:
     bool isSynced() const { return synced; }
     void setSynced(bool value) { synced = value; }
 
-    // Saves::update, remove and clear on this save.
-    void update();
+    // Saves::update, remove and clear on this save; update tells whether the row was written.
+    bool update();
     void remove();
     void clear();
 
@@ -122,8 +132,9 @@ public:
     // The batch of main saves, in chunks of 200 rows inside one transaction: either every row
     // is written or none. Returns whether it was written.
     bool save(const SaveList& saves);
-    // Every column of the save's row (by id) set to its current values.
-    void update(Save* save);
+    // Every column of the save's row (by id) set to its current values; false when the
+    // statement failed (a full disk, a read-only folder).
+    bool update(Save* save);
     void remove(Save* save);
     // The save's row keeps main and solved_once; date is now; data, undo, solved and synced
     // are emptied.

@@ -119,16 +119,20 @@ void Sync::load() {
 void Sync::loadComplete(const engine::HttpResponse& response) {
     if (checkDone()) return;
     _request.reset();
-    if (!response.succeeded) {
+    const bool over_cap = is_over_cap(response);
+    if (!response.succeeded && !over_cap) {
         logger::addEvent(__PRETTY_FUNCTION__, "download failed " + std::to_string(response.status));
         dispatchCompleteEvent(false);
         return;
     }
+    if (over_cap) logger::addEvent(__PRETTY_FUNCTION__, "download over the cap, damaged");
     drop_merge_request();
     std::shared_ptr<std::atomic<bool>> done = _done;
-    MergeTaskRequest* request = MergeTaskRequest::create(
-        [done, game_id = _game_id](std::string& text) { merge(text, *done, game_id); },
-        [this](std::string& text) { mergeComplete(text); }, response.body);
+    MergeTaskRequest* request =
+        MergeTaskRequest::create([done, game_id = _game_id, over_cap](
+                                     std::string& text) { merge(text, *done, game_id, over_cap); },
+                                 [this](std::string& text) { mergeComplete(text); },
+                                 over_cap ? response.partial_body : response.body);
     if (request == nullptr) {
         dispatchCompleteEvent(false);
         return;
@@ -141,8 +145,14 @@ std::string Sync::get_damaged_file_name(int game_id) {
     return "cloud_damaged_" + std::to_string(game_id) + ".bin";
 }
 
-void Sync::merge(std::string& text, const std::atomic<bool>& done, int game_id) {
-    std::optional<nlohmann::json> document = cloud_merge::decode(text);
+bool Sync::is_over_cap(const engine::HttpResponse& response) {
+    return !response.succeeded && response.body_over_limit && response.status >= 200 &&
+           response.status <= 299;
+}
+
+void Sync::merge(std::string& text, const std::atomic<bool>& done, int game_id, bool over_cap) {
+    std::optional<nlohmann::json> document;
+    if (!over_cap) document = cloud_merge::decode(text);
     if (!document) {
         // Never merged, but kept (the last one) so nothing readable in it is lost; the local
         // saves then replace it on the service.
@@ -286,14 +296,25 @@ void Sync::auto_sync(int game_id, const std::string& device_id, transform_functi
     const std::string get_url = make_url(GET_PATH, user, game_id);
     const std::string set_url = make_url(SET_PATH, user, game_id);
     if (get_url.empty()) return;
-    http()->get(get_url, [set_url, transform](const engine::HttpResponse& r) {
-        if (!r.succeeded) return;
+    http()->get(get_url, [set_url, transform, game_id](const engine::HttpResponse& r) {
+        const bool over_cap = is_over_cap(r);
+        if (!r.succeeded && !over_cap) return;
+        // A body over the cap is a damaged download: kept, then read as empty.
+        MergeTaskRequest::function process = transform;
+        if (over_cap) {
+            process = [transform, game_id](std::string& text) {
+                logger::addEvent(__PRETTY_FUNCTION__, "download over the cap kept");
+                keep_damaged(text, game_id);
+                text.clear();
+                if (transform) transform(text);
+            };
+        }
         MergeTaskRequest* request = MergeTaskRequest::create(
-            transform,
+            process,
             [set_url](std::string& text) {
                 http()->post(set_url, text, [](const engine::HttpResponse&) {});
             },
-            r.body);
+            over_cap ? r.partial_body : r.body);
         if (request != nullptr) t_singleton<kelo::AsyncTask>::i()->addRequest(request);
     });
 }

@@ -73,8 +73,12 @@ public:
     // Worker: replaces the text with the merged document; "" when the local writes fail;
     // unchanged when `done` stopped it. A download that does not decode is not merged: it is
     // kept as the file get_damaged_file_name(game_id) in the writable folder (replacing the one
-    // kept before) and the merge goes on as for an empty document.
-    static void merge(std::string& text, const std::atomic<bool>& done, int game_id = ORIGINAL);
+    // kept before) and the merge goes on as for an empty document. `over_cap`: the text is the
+    // first bytes of a body over the download cap, damaged whatever it holds.
+    static void merge(std::string& text, const std::atomic<bool>& done, int game_id = ORIGINAL,
+                      bool over_cap = false);
+    // A 2xx answer whose body went past the client's cap: a damaged download, not a failed one.
+    static bool is_over_cap(const engine::HttpResponse& response);
     // "cloud_damaged_<game id>.bin"
     static std::string get_damaged_file_name(int game_id);
     void mergeComplete(std::string& text);
@@ -95,7 +99,8 @@ public:
     static int get_save_data_shift();
 
     // Device exchange: downloads the document of prefix + device id, runs `transform` on it on
-    // the worker, uploads the result. Reports nothing; a failed download ends it silently.
+    // the worker, uploads the result. Reports nothing; a failed download ends it silently. A body
+    // over the cap is kept as the damaged download and the transform gets the empty text.
     static void auto_sync(int game_id, const std::string& device_id, transform_function transform);
 
     // Tests: called on the worker with the first id of each block of saves a merge reads.

@@ -248,8 +248,7 @@ void PuzzlesLayout::requestPreviews(const std::vector<std::shared_ptr<Puzzle>>& 
         if (save != saves.end() && save->second != nullptr) {
             cells = save->second->solved ? puzzle->get_solved_data() : save->second->getData();
         }
-        kelo::PuzzlePreview preview(cells, puzzle->width, puzzle->height, puzzle->get_colors(),
-                                    size, 0.08f);
+        kelo::PuzzlePreview preview = make_thumbnail(*puzzle, cells, size);
         kelo::AsyncImage* image = kelo::AsyncImage::create(preview);
         if (image == nullptr) continue;
         image->setRemoveTextureOnExit(true);

@@ -75,8 +75,7 @@ kelo::Button* SaveLoadDialogLayout::createPreview(int j, const std::shared_ptr<S
     std::shared_ptr<Puzzle> puzzle = t_singleton<Puzzles>::i()->get(_puzzle_id);
     if (puzzle != nullptr) {
         const int size = static_cast<int>(d - b);
-        kelo::PuzzlePreview preview(cells, puzzle->width, puzzle->height, puzzle->get_colors(),
-                                    size, 0.08f);
+        kelo::PuzzlePreview preview = make_thumbnail(*puzzle, cells, size);
         if (kelo::AsyncImage* image = kelo::AsyncImage::create(preview)) {
             image->setRemoveTextureOnExit(true);
             image->setOnTextureChangedListener(

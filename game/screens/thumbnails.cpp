@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "game/board/logic/cell_state.h"
+#include "game/data/logic/puzzle.h"
 #include "kelo/core/native/screen.h"
 #include "kelo/ui/actions.h"
 #include "kelo/ui/button.h"
@@ -41,4 +43,12 @@ void show_loaded_thumbnail(kelo::AsyncSprite* sprite, const std::string& back_na
         }
     }
     sprite->runAction(kelo::ShowAndFadeIn::create(0.2f));
+}
+
+kelo::PuzzlePreview make_thumbnail(Puzzle& puzzle, const std::string& board_text, int size) {
+    const std::string cells = Cell_text(puzzle.getColors())
+                                  .as_loaded(board_text, static_cast<size_t>(puzzle.width) *
+                                                             static_cast<size_t>(puzzle.height));
+    return kelo::PuzzlePreview(cells, puzzle.width, puzzle.height, puzzle.get_colors(), size,
+                               0.08f);
 }

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#include <unordered_set>
 #include <vector>
 
 #include "kelo/core/base/db/sql.h"
@@ -185,11 +187,41 @@ std::string create_statement(const std::string& table, const std::vector<Column>
     return sql + ");";
 }
 
-// Copies the rows of one table in rowid order. When a step fails (a damaged page), the copy
-// goes on from the first rowid past the damage whose seek reads again, found by doubling steps
-// to a readable position and halving back to the first one.
+// Whether column i of one row equals column j of another.
+bool same_value(sqlite3_stmt* a, int i, sqlite3_stmt* b, int j) {
+    const int type = sqlite3_column_type(a, i);
+    if (type != sqlite3_column_type(b, j)) return false;
+    switch (type) {
+        case SQLITE_NULL:
+            return true;
+        case SQLITE_INTEGER:
+            return sqlite3_column_int64(a, i) == sqlite3_column_int64(b, j);
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(a, i) == sqlite3_column_double(b, j);
+        default: {
+            const void* x = sqlite3_column_blob(a, i);
+            const void* y = sqlite3_column_blob(b, j);
+            const int n = sqlite3_column_bytes(a, i);
+            return n == sqlite3_column_bytes(b, j) && (n == 0 || std::memcmp(x, y, n) == 0);
+        }
+    }
+}
+
+// Copies the rows of one table, reading it in rowid order from a start position.
+//
+// Each row a pass reads is looked up by its rowid too: damage can put a row with a changed rowid
+// on a page where it does not belong, and the lookup, led by the tree's upper pages, finds the
+// row that does. The copy takes the row the lookup finds, else the row as read.
+//
+// A damaged page stops a pass: an error, or a row already read (a damaged tree can lead back to
+// it). The next pass starts past the last row read where it belongs, at the first position whose
+// first row was not read yet (or where the table ends): each of the next ROW_WINDOW positions is
+// tried, then doubling steps lead to such a position and halving finds the first one. Every pass
+// but the last reads a new row first, so no row is copied twice, the passes are at most one more
+// than the rows, and the copy always ends.
 int copy_rows(sqlite3* from, sqlite3* to, const std::string& table,
               const std::vector<Column>& columns) {
+    constexpr int64_t ROW_WINDOW = 64;
     std::string list;
     std::string marks;
     for (size_t i = 0; i < columns.size(); ++i) {
@@ -198,44 +230,70 @@ int copy_rows(sqlite3* from, sqlite3* to, const std::string& table,
     }
     Statement rows(from, "SELECT rowid," + list + " FROM " + table +
                              " NOT INDEXED WHERE rowid >= ? ORDER BY rowid");
-    Statement seek(from, "SELECT rowid FROM " + table +
-                             " NOT INDEXED WHERE rowid >= ? ORDER BY rowid LIMIT 1");
+    Statement lookup(from, "SELECT rowid," + list + " FROM " + table + " WHERE rowid = ?");
     Statement insert(to, "INSERT OR IGNORE INTO " + table + "(" + list + ") VALUES(" + marks + ")");
-    if (!rows || !seek || !insert) return 0;
+    if (!rows || !lookup || !insert) return 0;
+    const int count = static_cast<int>(columns.size());
+    auto copy = [&](sqlite3_stmt* source) {
+        sqlite3_reset(insert.get());
+        for (int i = 0; i < count; ++i)
+            sqlite3_bind_value(insert.get(), i + 1, sqlite3_column_value(source, i + 1));
+        return sqlite3_step(insert.get()) == SQLITE_DONE;
+    };
 
+    const int64_t lowest = std::numeric_limits<int64_t>::min();
     const int64_t highest = std::numeric_limits<int64_t>::max();
-    auto readable = [&](int64_t at) {
-        const int rc = seek.restart(at);
-        return rc == SQLITE_ROW || rc == SQLITE_DONE;
+    std::unordered_set<int64_t> read;  // rowids read so far
+    int64_t started_at = lowest;       // where the statement's current pass began
+    int rc = rows.restart(lowest);
+    // Begins a pass at `at`: true when it ends at once or its first row was not read yet.
+    auto starts_well = [&](int64_t at) {
+        started_at = at;
+        rc = rows.restart(at);
+        return rc == SQLITE_DONE ||
+               (rc == SQLITE_ROW && read.count(sqlite3_column_int64(rows.get(), 0)) == 0);
     };
     int copied = 0;
-    int64_t next = std::numeric_limits<int64_t>::min();  // the rows from here on are to be read
+    int64_t resume = lowest;  // past the last row read where it belongs
+    bool resume_at_end = false;
     for (;;) {
-        bool progressed = false;
-        int rc = rows.restart(next);
         while (rc == SQLITE_ROW) {
             const int64_t rowid = sqlite3_column_int64(rows.get(), 0);
-            sqlite3_reset(insert.get());
-            for (size_t i = 0; i < columns.size(); ++i) {
-                sqlite3_bind_value(insert.get(), static_cast<int>(i) + 1,
-                                   sqlite3_column_value(rows.get(), static_cast<int>(i) + 1));
+            if (!read.insert(rowid).second) break;
+            bool belongs = false;
+            sqlite3_stmt* source = rows.get();
+            if (lookup.restart(rowid) == SQLITE_ROW) {
+                belongs = true;
+                for (int i = 0; i <= count && belongs; ++i)
+                    belongs = same_value(rows.get(), i, lookup.get(), i);
+                source = lookup.get();
             }
-            if (sqlite3_step(insert.get()) == SQLITE_DONE) ++copied;
-            if (rowid == highest) return copied;
-            next = rowid + 1;
-            progressed = true;
+            if (copy(source)) ++copied;
+            sqlite3_reset(lookup.get());
+            if (belongs) {
+                if (rowid == highest) {
+                    resume_at_end = true;
+                } else {
+                    resume = rowid + 1;
+                }
+            }
             rc = sqlite3_step(rows.get());
         }
-        if (rc == SQLITE_DONE) break;
-        if (progressed && readable(next)) continue;  // it fails again from here, or goes on
-        // `bad` fails to read (or was tried already), `good` reads.
-        int64_t bad = next;
-        int64_t good = 0;
+        if (rc == SQLITE_DONE || resume_at_end) break;
+        // The next pass: one of the next positions, or past them.
         bool found = false;
-        for (int64_t step = 1; !found;) {
+        int64_t bad = resume;
+        for (int64_t i = 0; i < ROW_WINDOW && !found; ++i) {
+            if (resume > highest - i) break;
+            bad = resume + i;
+            found = starts_well(bad);
+        }
+        if (found) continue;
+        int64_t good = 0;
+        for (int64_t step = ROW_WINDOW; !found;) {
             if (bad > highest - step) break;
             const int64_t at = bad + step;
-            if (readable(at)) {
+            if (starts_well(at)) {
                 good = at;
                 found = true;
             } else {
@@ -246,9 +304,9 @@ int copy_rows(sqlite3* from, sqlite3* to, const std::string& table,
         if (!found) break;
         while (good - bad > 1) {
             const int64_t mid = bad + (good - bad) / 2;
-            (readable(mid) ? good : bad) = mid;
+            (starts_well(mid) ? good : bad) = mid;
         }
-        next = good;
+        if (started_at != good) starts_well(good);
     }
     return copied;
 }
@@ -258,6 +316,8 @@ int copy_rows(sqlite3* from, sqlite3* to, const std::string& table,
 int RestDb::salvage(sqlite3* from, sqlite3* to) {
     if (from == nullptr || to == nullptr) return 0;
     int copied = 0;
+    // A file cut short then still reads up to its end (the connection is read-only).
+    sqlite3_exec(from, "PRAGMA writable_schema=ON", nullptr, nullptr, nullptr);
     sqlite3_exec(to, "BEGIN", nullptr, nullptr, nullptr);
     for (const std::string& table : table_names(from)) {
         const std::vector<Column> columns = columns_of(from, table);

@@ -34,7 +34,8 @@ public:
 
     // Copies every table of `from` that reads (columns and rows; rows on damaged pages are
     // skipped) into `to`, creating the tables there. Tables and columns whose names are not
-    // plain identifiers are left out. Returns the number of rows copied.
+    // plain identifiers are left out. Ends on any file, in time bounded by its size: no row is
+    // copied twice and unreadable pages are passed over. Returns the number of rows copied.
     static int salvage(sqlite3* from, sqlite3* to);
 
 private:

@@ -143,10 +143,12 @@ TEST_F(HttpClientThreaded, OnlyHttpAndHttpsAreSpoken) {
     EXPECT_EQ(r.status, -1);
 }
 
-TEST_F(HttpClientThreaded, BodyOverTheLimitIsDroppedButTheStatusKept) {
+TEST_F(HttpClientThreaded, BodyOverTheLimitIsDroppedButTheStatusAndItsStartKept) {
     client()->setMaxBodySize(1000);
     HttpReply at_limit = HttpReply::ok(std::string(1000, 'a'));
-    HttpReply over = HttpReply::ok(std::string(5000, 'b'));
+    std::string varied(5000, '\0');
+    for (size_t i = 0; i < varied.size(); ++i) varied[i] = static_cast<char>('a' + i % 23);
+    HttpReply over = HttpReply::ok(varied);
     HttpReply over_no_length = over;
     over_no_length.no_length = true;
     HttpReply at_limit_no_length = at_limit;
@@ -174,6 +176,7 @@ TEST_F(HttpClientThreaded, BodyOverTheLimitIsDroppedButTheStatusKept) {
             EXPECT_EQ(r.status, 200);
             EXPECT_TRUE(r.body_over_limit);
             EXPECT_EQ(r.body, "");
+            EXPECT_EQ(r.partial_body, c.reply.body.substr(0, 1000)) << "kept up to the limit";
             EXPECT_NE(r.error.find("1000"), std::string::npos) << r.error;
         }
         EXPECT_EQ(r.body_over_limit, !c.whole);

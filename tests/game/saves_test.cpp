@@ -133,6 +133,36 @@ TEST_F(SavesTest, DamagedColumnsReadAsEmpty) {
     }
 }
 
+// Stored texts inflate within their caps: the largest board's cells for a board text, 1 MiB for
+// an undo text. One byte more is damaged and reads as empty.
+TEST_F(SavesTest, StoredTextsPastTheirCapsReadAsEmpty) {
+    const struct {
+        const char* name;
+        std::string data;
+        std::string undo;
+        bool data_kept;
+        bool undo_kept;
+    } cases[] = {
+        {"at the caps", std::string(Save::BOARD_TEXT_LIMIT, '.'),
+         std::string(Save::UNDO_TEXT_LIMIT, '~'), true, true},
+        {"board one past", std::string(Save::BOARD_TEXT_LIMIT + 1, '.'), "~", false, true},
+        {"undo one past", "0/0", std::string(Save::UNDO_TEXT_LIMIT + 1, '~'), true, false},
+        {"undo bomb", "0/0", std::string(size_t{64} << 20, '~'), true, false},
+    };
+    EXPECT_EQ(Save::BOARD_TEXT_LIMIT, 126u * 128u);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        saves().removeAll();
+        Save::create(4, c.data, false, true, c.undo, false);
+        auto read = saves().get(4, true);
+        ASSERT_EQ(read.size(), 1u);
+        EXPECT_EQ(read[0]->getData() == c.data, c.data_kept);
+        EXPECT_EQ(read[0]->getData().empty(), !c.data_kept);
+        EXPECT_EQ(read[0]->getUndo() == c.undo, c.undo_kept);
+        EXPECT_EQ(read[0]->getUndo().empty(), !c.undo_kept);
+    }
+}
+
 TEST_F(SavesTest, ClearKeepsMainAndSolvedOnce) {
     auto s = Save::create(9, int64_t{1000}, "000", true, true, "steps", true);
     auto slot = Save::create(9, int64_t{1000}, "0..", true, false, "steps", true);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "game/board/logic/cell_state.h"
 #include "game/board/logic/game_entity.h"
 #include "game/board/logic/puzzle_data.h"
@@ -69,6 +71,34 @@ TEST(CellText, DamagedTexts) {
     EXPECT_EQ(t.load("./10", 4), (std::vector<int>{-2, -1, 7, 4}));
     // An empty colour list behaves as black and white.
     EXPECT_EQ(Cell_text({}).read("0x", 2), (std::vector<int>{0, 0}));
+}
+
+// A save's text holding a byte outside printable ASCII is damaged, like one of the wrong
+// length; a printable character the alphabet lacks still reads as position 0. A thumbnail
+// draws the text as the board reads it.
+TEST(CellText, BytesOutsidePrintableAsciiAreDamaged) {
+    Cell_text t({4, 7});
+    const struct {
+        const char* name;
+        std::string text;
+        std::optional<std::vector<int>> board;
+        std::string thumbnail;
+    } cases[] = {
+        {"alphabet", "./10", std::vector<int>{-2, -1, 7, 4}, "./10"},
+        {"printable the alphabet lacks", "?9 ~", std::vector<int>{4, 4, 4, 4}, "0000"},
+        {"NUL", std::string("./1\0", 4), std::nullopt, ""},
+        {"control character", "./1\n", std::nullopt, ""},
+        {"DEL", "./1\x7f", std::nullopt, ""},
+        {"byte 0x80", "./1\x80", std::nullopt, ""},
+        {"byte 0xff", "\xff./1", std::nullopt, ""},
+        {"UTF-8 text", "\xc3\xa9./", std::nullopt, ""},
+        {"wrong length", "./1", std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(t.load(c.text, 4), c.board);
+        EXPECT_EQ(t.as_loaded(c.text, 4), c.thumbnail);
+    }
 }
 
 TEST(GameEntity, EveryComponentSeesTheOthers) {

@@ -170,7 +170,14 @@ TEST(Zip, NetworkLimitRejectsOversizedStreams) {
     const std::string packed_at = zip::compress_string(at_limit);
     const std::string packed_over = zip::compress_string(at_limit + "!");
     EXPECT_EQ(zip::decompress_string(packed_at, zip::NETWORK_LIMIT).size(), zip::NETWORK_LIMIT);
-    EXPECT_EQ(zip::decompress_string(packed_over, zip::NETWORK_LIMIT), "");
+    bool over = true;
+    EXPECT_EQ(zip::decompress_string(packed_at, zip::NETWORK_LIMIT, &over).size(),
+              zip::NETWORK_LIMIT);
+    EXPECT_FALSE(over);
+    EXPECT_EQ(zip::decompress_string(packed_over, zip::NETWORK_LIMIT, &over), "");
+    EXPECT_TRUE(over);
+    EXPECT_EQ(zip::decompress_string("not a stream", zip::NETWORK_LIMIT, &over), "");
+    EXPECT_FALSE(over) << "damaged, not over the cap";
     EXPECT_EQ(zip::decompress_string(packed_over).size(), zip::NETWORK_LIMIT + 1);
     EXPECT_EQ(zip::decompressBase64(base_64::encode(packed_over), zip::NETWORK_LIMIT), "");
     EXPECT_EQ(zip::decompress_string(zip::compress_string("small"), 5), "small");

@@ -16,6 +16,7 @@
 #include "kelo/core/native/environment.h"
 #include "kelo/core/puzzles_db.h"
 #include "kelo/core/rest_db.h"
+#include "tests/support/damaged_db.h"
 #include "tests/support/db.h"
 
 using kelo::db::Database;
@@ -316,4 +317,131 @@ TEST_F(RestDbTest, CatalogueOpensOnlyARealDatabase) {
     Database catalogue(t_singleton<kelo::Puzzles_db>::i()->getDb());
     catalogue.setTable("levels");
     EXPECT_EQ(catalogue.count(), 1);
+}
+
+namespace {
+
+// The salvage of one damaged file into an empty database, with the work SQLite does on the
+// damaged file counted; past `budget` steps it is stopped, as a salvage that would never end.
+struct Salvage_run {
+    int copied = 0;
+    bool within_budget = true;
+    std::map<int64_t, std::string> rows;
+};
+Salvage_run run_salvage(const std::string& path, long budget) {
+    Salvage_run run;
+    sqlite3* from = nullptr;
+    sqlite3* to = nullptr;
+    sqlite3_open_v2(path.c_str(), &from, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open(":memory:", &to);
+    struct Counter {
+        long steps = 0;
+        long budget = 0;
+    } counter{0, budget};
+    sqlite3_progress_handler(
+        from, 100,
+        [](void* c) {
+            auto* counter = static_cast<Counter*>(c);
+            return ++counter->steps > counter->budget ? 1 : 0;
+        },
+        &counter);
+    run.copied = kelo::RestDb::salvage(from, to);
+    run.within_budget = counter.steps <= budget;
+    run.rows = damaged_db::rows_of(to, "saves");
+    sqlite3_close_v2(from);
+    sqlite3_close_v2(to);
+    return run;
+}
+
+// The rows of "saves" that a lookup by rowid still finds, read as they are.
+std::map<int64_t, std::string> rows_found_by_id(const std::string& path, int rows) {
+    std::map<int64_t, std::string> found;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rowid, * FROM saves WHERE rowid=?", -1, &stmt, nullptr);
+    for (int id = 1; id <= rows; ++id) {
+        sqlite3_reset(stmt);
+        sqlite3_bind_int(stmt, 1, id);
+        if (sqlite3_step(stmt) != SQLITE_ROW) continue;
+        std::string joined;
+        for (int i = 1; i < sqlite3_column_count(stmt); ++i) {
+            const unsigned char* text = sqlite3_column_text(stmt, i);
+            joined +=
+                std::string(text != nullptr ? reinterpret_cast<const char*>(text) : "~") + "|";
+        }
+        found[sqlite3_column_int64(stmt, 0)] = joined;
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close_v2(db);
+    return found;
+}
+
+const std::vector<std::string> DAMAGED_FILES = {
+    "random-5", "random-6",  "random-28", "random-1",     "random-2",
+    "random-3", "random-11", "random-40", "out-of-order", "truncated"};
+
+}  // namespace
+
+// Every damaged file of the table: the salvage ends within work bounded by the file's size and
+// copies every row that can still be found, as it reads; rows of undamaged pages all come over.
+TEST(RestDbSalvage, EndsOnEveryDamagedFileAndCopiesWhatReads) {
+    test_support::Temp_dir dir;
+    const std::string healthy_path = dir.file("healthy.db");
+    damaged_db::write_saves(healthy_path, 300);
+    std::map<int64_t, std::string> healthy;
+    {
+        Database db(healthy_path);
+        healthy = damaged_db::rows_of(db.getDb(), "saves");
+    }
+    ASSERT_EQ(healthy.size(), 300u);
+    for (const std::string& name : DAMAGED_FILES) {
+        SCOPED_TRACE(name);
+        const std::string path = dir.file(name + ".db");
+        ASSERT_TRUE(damaged_db::write_damaged(path, name));
+        const long pages = static_cast<long>(std::filesystem::file_size(path)) / 4096 + 1;
+        const Salvage_run run = run_salvage(path, 2000 * pages);
+        EXPECT_TRUE(run.within_budget);
+        EXPECT_EQ(run.copied, static_cast<int>(run.rows.size()));
+        // Whatever a lookup by id still finds is copied, as it reads.
+        for (const auto& [rowid, row] : rows_found_by_id(path, 300)) {
+            auto it = run.rows.find(rowid);
+            if (it == run.rows.end()) {
+                ADD_FAILURE() << "row " << rowid << " reads but was not copied";
+            } else {
+                EXPECT_EQ(it->second, row) << "row " << rowid;
+            }
+        }
+        // A damaged table page loses at most a few pages' rows.
+        int intact = 0;
+        for (const auto& [rowid, row] : run.rows) {
+            auto it = healthy.find(rowid);
+            if (it != healthy.end() && it->second == row) ++intact;
+        }
+        EXPECT_GT(intact, name == "truncated" ? 100 : 240);
+    }
+}
+
+// The start-up repair on the same files: the game starts with what still reads, and the
+// damaged file is kept as it was.
+TEST_F(RestDbTest, EveryDamagedFileOfTheTableIsRepairedAtStartUp) {
+    for (const std::string& name : DAMAGED_FILES) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(damaged_db::write_damaged(rest_path(), name));
+        const std::string damaged = read_file(rest_path());
+        const std::map<int64_t, std::string> found = rows_found_by_id(rest_path(), 300);
+        const int events = corrupt_events;
+        sqlite3* db = t_singleton<kelo::RestDb>::i()->getDb();
+        ASSERT_NE(db, nullptr);
+        engine::Director::getInstance()->mainLoop(0.02f);
+        EXPECT_EQ(corrupt_events, events + 1);
+        bool whole = false;
+        const std::map<int64_t, std::string> rows = damaged_db::rows_of(db, "saves", &whole);
+        EXPECT_TRUE(whole);
+        for (const auto& entry : found) EXPECT_EQ(rows.count(entry.first), 1u) << entry.first;
+        t_singleton<kelo::RestDb>::destroy();
+        const std::string kept = rest_path() + ".corrupt." + std::to_string(events + 1);
+        EXPECT_EQ(read_file(kept), damaged);
+        std::filesystem::remove(rest_path());
+    }
 }

@@ -14,7 +14,9 @@ is answered 400 (413 for the body); other paths 404.
         fault <get|set> <kind> [arg]   queue a fault for the next such request; kinds:
                                        status CODE, drop (close without answering),
                                        slow SECONDS (then answer normally), garbage (200 with
-                                       bytes that are not zlib), nonobject (200 with zlib of "[]")
+                                       bytes that are not zlib), nonobject (200 with zlib of "[]"),
+                                       oversized (200 with 17 MiB: zlib of the object
+                                       {"20": {"solved": true, "changed": 5}}, then zero bytes)
         faults clear                   drop the queued faults
         put USER GAME BASE64           store a document ("-" for an empty one)
         show USER GAME                 -> "document <base64>" ("document -" when empty), "none"
@@ -137,6 +139,10 @@ class Handler(service_common.ServiceHandler):
             return True
         if kind == "nonobject":
             self.reply(200, zlib.compress(b"[]", 9))
+            return True
+        if kind == "oversized":
+            head = zlib.compress(b'{"20": {"solved": true, "changed": 5}}', 9)
+            self.reply(200, head + bytes(17 * 1024 * 1024 - len(head)))
             return True
         return super().apply_fault(fault)
 

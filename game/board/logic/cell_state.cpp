@@ -38,5 +38,14 @@ std::vector<int> Cell_text::read(const std::string& text, std::size_t cells) con
 
 std::optional<std::vector<int>> Cell_text::load(const std::string& text, std::size_t cells) const {
     if (text.size() != cells) return std::nullopt;
+    for (char c : text) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte > 0x7e) return std::nullopt;
+    }
     return read(text, cells);
+}
+
+std::string Cell_text::as_loaded(const std::string& text, std::size_t cells) const {
+    const std::optional<std::vector<int>> states = load(text, cells);
+    return states ? write(*states) : std::string();
 }

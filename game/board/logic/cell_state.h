@@ -35,8 +35,13 @@ public:
     std::string write(const std::vector<int>& states) const;
     // Exactly `cells` states: the first `cells` characters of the text, the rest empty.
     std::vector<int> read(const std::string& text, std::size_t cells) const;
-    // The board of a save: nothing when the text's length differs from the cell count.
+    // The board of a save: nothing when the text is damaged, that is, its length differs from
+    // the cell count or it holds a byte outside printable ASCII (a printable character the
+    // alphabet lacks still reads as position 0).
     std::optional<std::vector<int>> load(const std::string& text, std::size_t cells) const;
+    // The text as a save's board reads, written back: what a thumbnail of it draws; "" (no
+    // cell filled) when load refuses it.
+    std::string as_loaded(const std::string& text, std::size_t cells) const;
 
 private:
     std::vector<int> _colors;

@@ -169,6 +169,37 @@ TEST_F(CloudServiceThreaded, ADamagedBackupIsKeptAndReplacedByTheLocalSaves) {
     EXPECT_FALSE(cloud_test::fs::exists(device_folder("a") / Sync::get_damaged_file_name(2)));
 }
 
+// An answer over the download cap is a damaged download, not a failed one: its first 16 MiB are
+// kept, it is merged as empty (even though its start would decode), the local saves are
+// uploaded, and the next sync is an ordinary one. The device exchange uploads its local list.
+TEST_F(CloudServiceThreaded, AnAnswerOverTheCapIsKeptAndTreatedAsEmpty) {
+    put_save(12, 100, "..", false);
+    put_save(13, 50, "", true);
+    const cloud_test::fs::path kept = device_folder("a") / Sync::get_damaged_file_name(1);
+    ASSERT_EQ(service->command("fault get oversized"), "ok");
+    const long before = requests("set");
+    EXPECT_EQ(run_sync(), std::vector<bool>{true});
+    EXPECT_EQ(requests("set") - before, 1);
+    const std::string body = read_bytes(kept);
+    EXPECT_EQ(body.size(), engine::HttpClient::DEFAULT_MAX_BODY_SIZE);
+    EXPECT_EQ(kelo::zip::decompress_string(body), R"({"20": {"solved": true, "changed": 5}})");
+    EXPECT_EQ(solved_here(), (std::set<int>{13}));  // nothing of it merged
+    const auto doc = cloud_merge::decode(service->stored(USER, 1));
+    ASSERT_TRUE(doc.has_value());
+    EXPECT_EQ(doc->size(), 2u);
+    EXPECT_EQ(doc->at("12").at("changed"), 100);
+    EXPECT_EQ(run_sync(), std::vector<bool>{true});
+    EXPECT_EQ(requests("set") - before, 2);
+
+    const std::string device = Sync::get_device_prefix() + cloud().get_sync_id();
+    set_list({5, 7});
+    ASSERT_EQ(service->command("fault get oversized"), "ok");
+    cloud().sync();
+    ASSERT_TRUE(uploads_reach(before + 3));
+    EXPECT_EQ(solved_list::decode(service->stored(device, 1)), (List{5, 7}));
+    EXPECT_EQ(list(), (List{5, 7}));
+}
+
 TEST_F(CloudServiceThreaded, DeviceUserIdAndNoUserAreRefusedWithoutARequest) {
     for (const std::string& code : {std::string("DEVICESYNC0123456789abcdef"), std::string()}) {
         SCOPED_TRACE(code);

@@ -1,6 +1,12 @@
 // The puzzle screen on the fixture catalogue: saving on the 120 s timer, the board and undo
 // restored when reopened, a foreign saved board ignored, slot saves, completion recorded once,
 // a puzzle solved before, and hints answered for the board they were asked for.
+#include <sys/resource.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,9 +27,16 @@
 #include "game/screens/complete_dialog.h"
 #include "game/screens/dialogs.h"
 #include "game/screens/save_load_dialog.h"
+#include "game/screens/thumbnails.h"
+#include "kelo/core/base/codecs/base_64.h"
+#include "kelo/core/base/codecs/crypto.h"
+#include "kelo/core/event_manager.h"
 #include "kelo/core/house_ad.h"
 #include "kelo/core/preferences.h"
+#include "kelo/core/rest_db.h"
+#include "kelo/ui/toast.h"
 #include "tests/game/dialog_screens/dialog_fixture.h"
+#include "tests/support/db.h"
 
 namespace {
 
@@ -132,16 +145,170 @@ TEST_F(GameScreen, PauseSavesAtOnce) {
     EXPECT_EQ(main_save()->getData(), "........0");
 }
 
-TEST_F(GameScreen, ASavedBoardOfAnotherSizeIsIgnoredAndThePuzzleOpensEmpty) {
-    for (const std::string text : {"00", "0000000000000", "\xff\xfe"}) {
-        SCOPED_TRACE(text);
-        for (const auto& s : saves()->get(kPuzzle, true)) s->remove();
-        Save::create(kPuzzle, text, false, true, "", false);
+// A saved board that is damaged (another length, bytes outside printable ASCII) is refused: the
+// puzzle opens empty, the undo history saved with it is dropped, and the thumbnail draws it as
+// the board reads it. A printable character the alphabet lacks still reads as the first colour.
+TEST_F(GameScreen, ADamagedSavedBoardOpensEmptyWithoutItsUndoAndTheThumbnailAgrees) {
+    // A history whose last step filled cell 0.
+    std::string undo;
+    {
         GameLayout* screen = open();
         ASSERT_NE(screen, nullptr);
-        EXPECT_EQ(screen->field->getStates(), std::vector<int>(9, -2));
-        EXPECT_FALSE(screen->is_completed());
+        play(screen, {{0, 0}});
+        undo = screen->controls->getUndo();
         leave();
+    }
+    const struct {
+        const char* name;
+        std::string text;
+        std::string board;  // as it opens
+    } cases[] = {
+        {"shorter", "00", "........."},
+        {"longer", "0000000000000", "........."},
+        {"bytes 0xff", "\xff\xfe", "........."},
+        {"NUL", std::string("0/0\0.....", 9), "........."},
+        {"control character", "0/0\x01.....", "........."},
+        {"byte 0x80", "0/0\x80.....", "........."},
+        {"UTF-8 text", "0/\xc3\xa9.....", "........."},
+        {"printable the alphabet lacks", "0/?......", "0/0......"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& s : saves()->get(kPuzzle, true)) s->remove();
+        Save::create(kPuzzle, c.text, false, true, undo, false);
+        GameLayout* screen = open();
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->get_board_text(), c.board);
+        EXPECT_FALSE(screen->is_completed());
+        const bool refused = c.board == ".........";
+        if (refused) {
+            EXPECT_FALSE(screen->controls->undo()) << "no history of a board it never had";
+            frames(30);
+            EXPECT_EQ(screen->get_board_text(), ".........");
+        } else {
+            EXPECT_EQ(screen->controls->getUndo(), undo);
+        }
+        // The thumbnail of the stored text draws what the board shows.
+        kelo::PuzzlePreview stored = make_thumbnail(*screen->puzzle, c.text, 60);
+        kelo::PuzzlePreview shown = make_thumbnail(*screen->puzzle, screen->get_board_text(), 60);
+        stored.make();
+        shown.make();
+        ASSERT_GT(stored.get_texture_data_size(), 0u);
+        EXPECT_EQ(std::vector<uint8_t>(stored.get_texture_data(),
+                                       stored.get_texture_data() + stored.get_texture_data_size()),
+                  std::vector<uint8_t>(shown.get_texture_data(),
+                                       shown.get_texture_data() + shown.get_texture_data_size()));
+        leave();
+    }
+
+    // Loading a damaged slot save empties the board and drops the history too.
+    for (const auto& s : saves()->get(kPuzzle, true)) s->remove();
+    Save::create(kPuzzle, "0/0\x01.....", false, false, undo, false);
+    GameLayout* screen = open();
+    ASSERT_NE(screen, nullptr);
+    play(screen, {{4, 0}});
+    screen->showLoadDialog();
+    frames(40);
+    auto* dialog = dynamic_cast<SaveLoadDialogLayout*>(
+        screen->get_child_layout(kelo::Common_base_layout::LAYOUT_CURRENT));
+    ASSERT_NE(dialog, nullptr);
+    tap(dialog->get_slot_buttons()[0]);
+    frames(40);
+    EXPECT_EQ(screen->get_board_text(), ".........");
+    EXPECT_FALSE(screen->controls->undo());
+}
+
+namespace {
+
+// A zlib stream of `size` copies of one byte, made a piece at a time.
+std::string zlib_bomb(size_t size, char byte) {
+    z_stream zs{};
+    deflateInit(&zs, 9);
+    const std::string piece(size_t{1} << 20, byte);
+    std::string out;
+    std::vector<char> buffer(size_t{1} << 16);
+    for (size_t done = 0; done < size;) {
+        const size_t n = std::min(piece.size(), size - done);
+        done += n;
+        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
+        zs.avail_in = static_cast<uInt>(n);
+        const int flush = done == size ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            zs.next_out = reinterpret_cast<Bytef*>(buffer.data());
+            zs.avail_out = static_cast<uInt>(buffer.size());
+            deflate(&zs, flush);
+            out.append(buffer.data(), buffer.size() - zs.avail_out);
+        } while (zs.avail_out == 0);
+    }
+    deflateEnd(&zs);
+    return out;
+}
+
+// The process's peak resident size since the last reset_peak(), in MiB (VmHWM).
+double peak_mib() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.compare(0, 6, "VmHWM:") == 0) return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0.0;
+}
+// Starts the peak from the present resident size.
+void reset_peak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+double resident_mib() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.compare(0, 6, "VmRSS:") == 0) return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0.0;
+}
+
+}  // namespace
+
+// Stored texts that inflate to 1 GiB are refused as damaged without taking memory: an undo bomb
+// leaves the board as saved (and it stays stored), a board bomb opens the puzzle empty.
+TEST_F(GameScreen, InflationBombsAreRefusedAndNeverCostTheStoredBoard) {
+    const size_t gib = size_t{1} << 30;
+    const std::string board = "0/0......";
+    const struct {
+        const char* name;
+        std::string stored_data;
+        std::string stored_undo;
+        std::string opens_as;
+    } cases[] = {
+        {"undo bomb", Save::encode_data(board), kelo::base_64::encode(zlib_bomb(gib, '~')), board},
+        {"board bomb", kelo::crypto::encrypt(zlib_bomb(gib, '0')), Save::encode_undo("~"),
+         "........."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_LT(c.stored_data.size() + c.stored_undo.size(), size_t{2} << 20);
+        saves()->removeAll();
+        auto save = Save::create(kPuzzle, board, false, true, "~", false);
+        save->data.clear();
+        save->stored_data = c.stored_data;
+        save->undo.clear();
+        save->stored_undo = c.stored_undo;
+        save->update();
+
+        reset_peak();
+        const double before = resident_mib();
+        GameLayout* screen = open();
+        ASSERT_NE(screen, nullptr);
+        const double growth = peak_mib() - before;
+        std::cout << c.name << ": peak memory grew by " << growth << " MiB while opening\n";
+        RecordProperty(std::string(c.name) == "undo bomb" ? "undo_bomb_peak_growth_mib"
+                                                          : "board_bomb_peak_growth_mib",
+                       static_cast<int>(growth + 0.5));
+        EXPECT_LT(growth, 100.0);
+        EXPECT_EQ(screen->get_board_text(), c.opens_as);
+        EXPECT_EQ(screen->controls->getUndo(), "~");
+        leave();
+        ASSERT_NE(main_save(), nullptr);
+        EXPECT_EQ(main_save()->getData(), c.opens_as);
     }
 }
 
@@ -209,6 +376,70 @@ TEST_F(GameScreen, CompletionIsRecordedOnceAndShowsTheDialog) {
     leave();
     EXPECT_EQ(common()->getSolvedPuzzlesCount(), solved_count + 1);
     EXPECT_TRUE(main_save()->solved);
+}
+
+// A board save that fails (the database stops taking writes while playing) is said once per
+// screen; the board stays as it is and the next save point writes it: the first save, later
+// ones, and the solved save of a completion, retried when the screen is left.
+TEST_F(GameScreen, AFailingSaveIsSaidOnceAndTriedAgainAtTheNextSavePoint) {
+    sqlite3* db = t_singleton<kelo::RestDb>::i()->getDb();
+    auto writable = [db](bool on) {
+        ASSERT_TRUE(db_test::raw_exec(db, on ? "PRAGMA query_only=0" : "PRAGMA query_only=1"));
+    };
+    std::vector<std::string> toasts;
+    auto listener = t_singleton<kelo::EventManager>::i()->add_listener(
+        kelo::Toast::SHOW_TOAST_ID,
+        [&](const kelo::value& text) { toasts.push_back(static_cast<const std::string&>(text)); });
+
+    GameLayout* screen = open();
+    ASSERT_NE(screen, nullptr);
+    writable(false);
+    play(screen, {{0, 0}});
+    frames(121, 1.0f);  // the first save fails
+    EXPECT_EQ(main_save(), nullptr);
+    EXPECT_EQ(toasts, std::vector<std::string>{"Progress cannot be saved!"});
+    writable(true);
+    frames(120, 1.0f);
+    ASSERT_NE(main_save(), nullptr);
+    EXPECT_EQ(main_save()->getData(), "0........");
+
+    writable(false);
+    play(screen, {{1, -1}});
+    frames(120, 1.0f);
+    play(screen, {{2, 0}});
+    screen->onPause();
+    frames(2);
+    EXPECT_EQ(main_save()->getData(), "0........");
+    EXPECT_EQ(toasts.size(), 1u) << "once per screen";
+    EXPECT_EQ(screen->get_board_text(), "0/0......");
+    writable(true);
+    screen->onPause();
+    EXPECT_EQ(main_save()->getData(), "0/0......");
+    EXPECT_EQ(screen->controls->getUndo(), main_save()->getUndo());
+
+    // A completion whose save fails is saved when the screen is left.
+    const int solved = common()->get_solved_count();
+    writable(false);
+    std::vector<std::pair<int, int>> cells;
+    for (int i = 0; i < 9; ++i) cells.push_back({i, kSolution[static_cast<size_t>(i)]});
+    play(screen, cells);
+    ASSERT_TRUE(frames_until([&] { return screen->is_completion_recorded(); }));
+    EXPECT_FALSE(main_save()->solved);
+    writable(true);
+    leave();
+    EXPECT_TRUE(main_save()->solved);
+    EXPECT_EQ(common()->get_solved_count(), solved + 1) << "counted once, when written";
+
+    // A new screen says it again.
+    for (const auto& s : saves()->get(kPuzzle, true)) s->remove();
+    screen = open();
+    ASSERT_NE(screen, nullptr);
+    writable(false);
+    screen->onPause();
+    writable(true);
+    frames(2);
+    EXPECT_EQ(toasts.size(), 2u);
+    t_singleton<kelo::EventManager>::i()->remove_listener(listener);
 }
 
 TEST_F(GameScreen, APuzzleSolvedBeforeOpensCompletedWithItsSolution) {

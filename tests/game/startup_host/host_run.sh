@@ -4,13 +4,18 @@
 # foreground, and checks its exit status and its output. Each EXPECTED is a text that must
 # appear in the whole output, in the given order; "err:TEXT" must appear on standard error;
 # "!TEXT" must not appear in what the game writes (the host's own "host: " lines aside). A DATA folder whose name ends in "-blocked" gets a folder in
-# place of the catalogue file, so the copy cannot succeed (even for root).
+# place of the catalogue file, so the copy cannot succeed (even for root). A DATA folder whose
+# name holds "-rest-db-NAME" starts with the damaged user database NAME, written by the program
+# named in DAMAGED_REST_DB.
 set -uo pipefail
 java=$1 libdir=$2 jar=$3 data=$4 assets=$5 expected_status=$6
 shift 6
 rm -rf "$data"
 case "$data" in
   *-blocked) mkdir -p "$data/puzzles.db/inside" ;;
+  *-rest-db-*)
+    mkdir -p "$data"
+    "$DAMAGED_REST_DB" "$data/rest.db" "${data##*-rest-db-}" || exit 1 ;;
 esac
 err_file=$(mktemp)
 trap 'rm -f "$err_file"' EXIT

@@ -40,7 +40,8 @@ std::string zip::compress_string(const std::string& bytes) {
     return out;
 }
 
-std::string zip::decompress_string(const std::string& bytes, size_t limit) {
+std::string zip::decompress_string(const std::string& bytes, size_t limit, bool* over_limit) {
+    if (over_limit != nullptr) *over_limit = false;
     if (bytes.empty()) return std::string();
     if (bytes.size() > UINT_MAX) return std::string();
 
@@ -66,6 +67,7 @@ std::string zip::decompress_string(const std::string& bytes, size_t limit) {
         }
         const size_t produced = sizeof(buffer) - zs.avail_out;
         if (limit != NO_LIMIT && out.size() + produced > limit) {
+            if (over_limit != nullptr) *over_limit = true;
             damaged = true;
             break;
         }
@@ -84,8 +86,8 @@ std::string zip::compressBase64(const std::string& bytes) {
     return base_64::encode(compress_string(bytes));
 }
 
-std::string zip::decompressBase64(const std::string& text, size_t limit) {
-    return decompress_string(base_64::decode(text), limit);
+std::string zip::decompressBase64(const std::string& text, size_t limit, bool* over_limit) {
+    return decompress_string(base_64::decode(text), limit, over_limit);
 }
 
 }  // namespace kelo

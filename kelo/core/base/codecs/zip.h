@@ -19,13 +19,16 @@ public:
     static std::string compress_string(const std::string& bytes);
     // "" for an empty input; otherwise the inflated data. A damaged or cut-short stream, or one
     // that inflates past `limit` bytes (when limit is not NO_LIMIT), gives "" (never partial
-    // data). Bytes after the end of the stream are ignored.
-    static std::string decompress_string(const std::string& bytes, size_t limit = NO_LIMIT);
+    // data). Bytes after the end of the stream are ignored. `over_limit`, when given, tells
+    // whether the stream went past the limit.
+    static std::string decompress_string(const std::string& bytes, size_t limit = NO_LIMIT,
+                                         bool* over_limit = nullptr);
 
     // base_64::encode(compress_string(bytes)).
     static std::string compressBase64(const std::string& bytes);
     // decompress_string of the base64-decoded text.
-    static std::string decompressBase64(const std::string& text, size_t limit = NO_LIMIT);
+    static std::string decompressBase64(const std::string& text, size_t limit = NO_LIMIT,
+                                        bool* over_limit = nullptr);
 };
 
 }  // namespace kelo

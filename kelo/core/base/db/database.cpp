@@ -360,12 +360,12 @@ int Database::insert_or_replace(const FieldList& fields, const Rows& rows,
     return execute_insert(st);
 }
 
-void Database::update(const Values& values, const Values& equal) {
-    update(values, equal_terms(equal));
+bool Database::update(const Values& values, const Values& equal) {
+    return update(values, equal_terms(equal));
 }
 
-void Database::update(const Values& values, const Terms& conditions) {
-    if (!table_ok("update") || values.empty()) return;
+bool Database::update(const Values& values, const Terms& conditions) {
+    if (!table_ok("update") || values.empty()) return false;
     Statement st;
     st.sql = "UPDATE " + _table + " SET ";
     bool first = true;
@@ -378,7 +378,7 @@ void Database::update(const Values& values, const Terms& conditions) {
     }
     st.where(conditions);
     st.sql += ";";
-    execute(st);
+    return execute(st);
 }
 
 void Database::update(const FieldList& fields, const Rows& rows) {

@@ -68,8 +68,9 @@ public:
     int insert_or_replace(const FieldList& fields, const Rows& rows,
                           const std::vector<Terms>& row_conditions);
 
-    void update(const Values& values, const Values& equal);
-    void update(const Values& values, const Terms& conditions);  // every row when empty
+    // True when the statement ran (whether or not a row matched).
+    bool update(const Values& values, const Values& equal);
+    bool update(const Values& values, const Terms& conditions);  // every row when empty
     // fields: the key column and the column to set; each row: a key and its new value.
     void update(const FieldList& fields, const Rows& rows);
 
