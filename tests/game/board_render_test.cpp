@@ -1,8 +1,9 @@
 // Offscreen pictures of the board compared with checked-in references (tests/data/board): a
 // half-solved black-and-white 15 x 15 with slashed clues and crosses, a colour 20 x 20 with its
-// colour clue panels, a 45 x 45 zoomed out whole, the completed look, and the floating clue
-// panels after a pan. On a mismatch the drawn and difference pictures are written under the build
-// folder; KELO_UPDATE_REFERENCES=1 rewrites the references.
+// colour clue panels, a 45 x 45 zoomed out whole, the completed look, the floating clue panels
+// after a pan, and the paper frame's corner and strip joints at a zoom between whole pixels. On a
+// mismatch the drawn and difference pictures are written under the build folder;
+// KELO_UPDATE_REFERENCES=1 rewrites the references.
 #include <gtest/gtest.h>
 
 #include "board_fixture.h"
@@ -89,6 +90,20 @@ TEST_F(BoardPicture, FloatingPanelsAfterAPan) {
     field->set_container_position(container->getPosition() + engine::Vec2(-60, -80));
     run_for(1.0f);
     pictures_test::expectMatchesReference(show(1.5f), "floating_panels", "board");
+}
+
+// The top-left corner at 1.37: both strips end there in their cut pieces, so the picture holds
+// the corner piece, the joints of the top and left strips and the clock over them.
+TEST_F(BoardPicture, FrameCornerAndStripJointsBetweenWholePixels) {
+    ASSERT_NE(open(make_puzzle(pattern(20, 16))), nullptr);
+    engine::Node* container = field->get_container();
+    const float scale = 1.37f;
+    container->setScale(scale);
+    const engine::Vec2 anchor = container->getAnchorPointInPoints();
+    const FieldSizes& s = field->get_sizes();
+    const engine::Vec2 corner(0, static_cast<float>(s.outer_height + 2 * s.palette_band));
+    field->set_container_position(engine::Vec2(12, 788) - (corner - anchor) * scale);
+    pictures_test::expectMatchesReference(show(scale), "frame_corner_zoomed", "board");
 }
 
 }  // namespace
