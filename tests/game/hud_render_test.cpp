@@ -1,7 +1,7 @@
 // Offscreen pictures of the board with its heads-up display, compared with checked-in references
 // in tests/data/game: each controls version in both app types, mid-gesture so that the counter
-// and the pens show. On a mismatch the drawn and difference pictures are written under the build
-// folder; KELO_UPDATE_REFERENCES=1 rewrites the references instead.
+// and the pens show, and the hints tip on a tablet. On a mismatch the drawn and difference pictures
+// are written under the build folder; KELO_UPDATE_REFERENCES=1 rewrites the references instead.
 #include "game/board/filler.h"
 #include "kelo/ui/text.h"
 #include "play_fixture.h"
@@ -91,6 +91,17 @@ TEST_F(HudPictureThreaded, ColourFillerPens) {
     tap(cell_point(4, 12));
     run_for(0.5f);
     expect_picture("hud_colour_filler");
+}
+
+// The hints tip on a 4:3 tablet: its column stands on the hint button at the left edge, the
+// bulb and the text centred in it over the arrow.
+TEST_F(HudPictureThreaded, HintsTipOnATablet) {
+    start(Window{768, 1024, "width_720", "hud_320"}, true);
+    open(make_puzzle(pattern(15, 15, 1)), 0, Path::ENGINE, nullptr, true);
+    frames(3);
+    ASSERT_TRUE(hud->is_hint_showing());
+    run_for(1.0f);
+    expect_picture("hud_hints_tip_tablet");
 }
 
 }  // namespace
