@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Measures the CPU share of the idle puzzle screen on the desktop Java part, headless: once with
 # the power economy on ("power_economy_version" 1: the slow loop engages while nothing moves) and
-# once with it off (0), side by side. Not a test; prints the two shares and their ratio.
+# once with it off (0), side by side. The puzzle is an ordinary one (a lesson keeps the normal
+# loop by design): the data folder says it was left open, so Play reopens it. The host holds at
+# the end of the idle time until its CPU time is read. Not a test; prints the two shares and their
+# ratio.
 # Usage: bench/idle_cpu.sh [BUILD_DIR] [SECONDS]   (default build/dev, 20)
 set -uo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/dev}
 seconds=${2:-20}
+puzzle=50  # 15 x 12, the first of level 2
 jar=$build/host/nonogram-host.jar
 [ -e "$jar" ] || { echo "idle_cpu: $jar is missing (build first)" >&2; exit 1; }
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
@@ -15,14 +19,14 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cat >"$work/idle.txt" <<SCRIPT
 dt 0.02
+coords share
 wait 3
-tap 360 640 0.1
+tap 0.5 0.5 0.1
 wait 3
-tap 360 640 0.1
-wait 2
 say idle-start
 idle $seconds
 say idle-end
+hold
 SCRIPT
 
 # cpu_ticks PID: user + system time of the process so far.
@@ -31,7 +35,9 @@ cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 measure() {
   local economy=$1 data=$work/data-$1 log=$work/log-$1
   mkdir -p "$data"
-  printf '{\n "power_economy_version": %d\n}\n' "$economy" >"$data/settings.json"
+  printf '{"power_economy_version": %d, "isFirstLaunch2.0": false, "LaunchCount": 3,
+ "hint_showed_hints": true, "hint_showed_controls": true, "last_puzzle0": %d}\n' \
+    "$economy" "$puzzle" >"$data/settings.json"
   java -Djava.library.path="$build" -jar "$jar" --assets assets --headless --writable "$data" \
     --script "$work/idle.txt" --capture-dir "$work" >"$log" 2>&1 &
   local pid=$! start="" t0 t1
@@ -42,12 +48,14 @@ measure() {
   start=$(cpu_ticks "$pid")
   t0=$(date +%s.%N)
   until grep -q '^script: idle-end$' "$log"; do
-    kill -0 "$pid" 2>/dev/null || break
+    kill -0 "$pid" 2>/dev/null || { echo "idle_cpu: the host ended early (see $log)" >&2; return 1; }
     sleep 0.05
   done
-  local used
-  used=$(( $(cpu_ticks "$pid" 2>/dev/null || echo "$start") - start ))
+  local now used
+  now=$(cpu_ticks "$pid") || { echo "idle_cpu: the host's CPU time cannot be read" >&2; return 1; }
   t1=$(date +%s.%N)
+  used=$((now - start))
+  kill -KILL "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
   awk -v u="$used" -v hz="$ticks" -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f", 100 * u / hz / (b - a) }'
 }

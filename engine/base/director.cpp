@@ -73,21 +73,29 @@ void Director::mainLoop(float dt) {
     if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
     _delta_time = dt;
     if (!_animating) {
-        // Functions queued from other threads still run, so nothing waits forever.
+        // Functions queued from other threads still run, so nothing waits forever, and the
+        // event pump still reads the event that brings the app back.
         _scheduler->drainMainThreadQueue();
+        runHooks(dt, true);
         AutoreleasePool::instance().clear();
         return;
     }
     _scheduler->update(dt);
+    runHooks(dt, false);
+    ++_total_frames;
+    _total_time += dt;
+    AutoreleasePool::instance().clear();
+}
+
+void Director::runHooks(float dt, bool stopped) {
     auto hooks = _hooks;
     for (auto& hook : hooks) {
+        if (stopped && hook.runs != HookRuns::WHILE_STOPPED) continue;
+        // A hook may remove a later one, or the animation may stop or start under it.
         bool still_there = std::any_of(_hooks.begin(), _hooks.end(),
                                        [&](const Hook& h) { return h.id == hook.id; });
         if (still_there) hook.fn(dt);
     }
-    ++_total_frames;
-    _total_time += dt;
-    AutoreleasePool::instance().clear();
 }
 
 void Director::stepFrames(int frames, float dt) {
@@ -120,9 +128,9 @@ void Director::end() {
     _ending = true;
 }
 
-int Director::addFrameHook(int order, std::function<void(float)> hook) {
+int Director::addFrameHook(int order, std::function<void(float)> hook, HookRuns runs) {
     int id = _next_hook_id++;
-    Hook h{id, order, std::move(hook)};
+    Hook h{id, order, std::move(hook), runs};
     auto at = std::upper_bound(_hooks.begin(), _hooks.end(), h,
                                [](const Hook& a, const Hook& b) { return a.order < b.order; });
     _hooks.insert(at, std::move(h));

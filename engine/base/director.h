@@ -61,7 +61,9 @@ public:
     // frame hooks in order (layout, drawing), then the deferred-release pool. A NaN, infinite
     // or negative dt counts as 0 (it would stall every timer for good); a long one is stepped
     // as given, so tests may jump ahead.
-    // While the animation is stopped, a frame only drains the main-thread queue.
+    // While the animation is stopped, a frame only drains the main-thread queue and runs the
+    // hooks added with WHILE_STOPPED (the window's event pump, which reads the event that brings
+    // the app back).
     void mainLoop(float dt);
     void stepFrames(int frames, float dt);
 
@@ -83,9 +85,12 @@ public:
     uint64_t getTotalFrames() const { return _total_frames; }
     double getTotalTime() const { return _total_time; }
 
-    // Frame hooks, run every animated frame after the scheduler, in ascending order.
-    // Returns an id for removeFrameHook. Drawing modules register here.
-    int addFrameHook(int order, std::function<void(float dt)> hook);
+    // Frame hooks, run every animated frame after the scheduler, in ascending order; those added
+    // WHILE_STOPPED also run while the animation is stopped. Returns an id for removeFrameHook.
+    // Drawing modules register here.
+    enum class HookRuns { WHILE_ANIMATING, WHILE_STOPPED };
+    int addFrameHook(int order, std::function<void(float dt)> hook,
+                     HookRuns runs = HookRuns::WHILE_ANIMATING);
     void removeFrameHook(int id);
 
     // Called once by destroyInstance(), before the hooks are dropped.
@@ -128,12 +133,14 @@ public:
     Vec2 convertToUI(const Vec2& world_point) const;
 
 private:
+    void runHooks(float dt, bool stopped);
     Director();
     ~Director();
     struct Hook {
         int id;
         int order;
         std::function<void(float)> fn;
+        HookRuns runs;
     };
 
     std::unique_ptr<Scheduler> _scheduler;

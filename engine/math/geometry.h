@@ -256,17 +256,22 @@ struct AffineTransform {
     static constexpr AffineTransform translation(float x, float y) { return {1, 0, 0, 1, x, y}; }
     static constexpr AffineTransform scaling(float sx, float sy) { return {sx, 0, 0, sy, 0, 0}; }
     // Positive degrees turn clockwise on screen (y up).
-    // Right angles turn exactly, so a quad turned by one still stands on the pixel grid.
+    // Right angles turn exactly: a picture turned by 180 degrees covers the same pixels as
+    // upright (std::sin of pi is not 0, and a corner half a pixel in would round the other way).
     static AffineTransform rotation(float degrees) {
+        float cs = 0.0f, sn = 0.0f;
         const float quarters = degrees / 90.0f;
-        if (std::fabs(quarters) < 1.0e6f && quarters == std::floor(quarters)) {
-            static constexpr float COS[4] = {1, 0, -1, 0};
-            static constexpr float SIN[4] = {0, 1, 0, -1};
-            const int k = (static_cast<int>(quarters) % 4 + 4) % 4;
-            return {COS[k], -SIN[k], SIN[k], COS[k], 0, 0};
+        if (quarters == std::floor(quarters) && std::fabs(quarters) < 1e6f) {
+            const int q = ((static_cast<int>(quarters) % 4) + 4) % 4;
+            static constexpr float COS[4] = {1.0f, 0.0f, -1.0f, 0.0f};
+            static constexpr float SIN[4] = {0.0f, 1.0f, 0.0f, -1.0f};
+            cs = COS[q];
+            sn = SIN[q];
+        } else {
+            const float r = degreesToRadians(degrees);
+            cs = std::cos(r);
+            sn = std::sin(r);
         }
-        float r = degreesToRadians(degrees);
-        float cs = std::cos(r), sn = std::sin(r);
         return {cs, -sn, sn, cs, 0, 0};
     }
 

@@ -159,7 +159,9 @@ void GLView::attach() {
     _attached_director = director;
     director->setOpenGLView(this);
     director->setViewMetrics(_metrics);
-    _pump_hook = director->addFrameHook(PUMP_ORDER, [this](float) { pollEvents(); });
+    // The pump also runs while the animation is stopped: it reads the restore that resumes it.
+    _pump_hook = director->addFrameHook(
+        PUMP_ORDER, [this](float) { pollEvents(); }, Director::HookRuns::WHILE_STOPPED);
     _draw_hook = director->addFrameHook(DRAW_ORDER, [this](float) { renderFrame(); });
     std::weak_ptr<GLView*> alive = _alive;
     director->addShutdownHook([alive, director]() {
@@ -404,6 +406,11 @@ void GLView::pollEvents() {
                     _wheel_centre = centre;
                     _wheel_spread = PINCH_SPREAD;
                     dispatcher->handleTouchesBegin(points(), stamp);
+                    // A first move far apart makes the gesture a pinch: a viewport takes the
+                    // move that tells a pinch from a pan as no zoom, so the notch below zooms
+                    // even when it is the only one.
+                    _wheel_spread = PINCH_SPREAD * WHEEL_OPENING;
+                    dispatcher->handleTouchesMove(points(), stamp);
                 }
                 int notches = std::max(-10, std::min(10, static_cast<int>(e.wheel.y)));
                 _wheel_spread *= std::pow(WHEEL_FACTOR, static_cast<float>(notches));

@@ -98,18 +98,24 @@ public:
     // Desktop pointer: the left button is one finger (MOUSE_POINTER_ID). The right button, or the
     // left one with Ctrl held, is a two-finger pinch: the fingers start PINCH_SPREAD pixels either
     // side of the press and move mirrored about it as the pointer moves, so the pinch centres on
-    // the press. A wheel notch is a short pinch about the pointer, WHEEL_FACTOR apart per notch,
-    // ended at the next pump. Fingers get ids from 1.
+    // the press. A wheel notch is a short pinch about the pointer: the fingers start PINCH_SPREAD
+    // either side of it and move WHEEL_OPENING times as far apart (which tells the viewport it is a
+    // pinch), then WHEEL_FACTOR further apart per notch; the pinch ends at the next pump without
+    // wheel events. Fingers get ids from 1.
     static constexpr int MOUSE_POINTER_ID = 0;
     static constexpr int MIRROR_POINTER_ID = 64;
     static constexpr float PINCH_SPREAD = 60.0f;
     static constexpr float WHEEL_FACTOR = 1.15f;
+    static constexpr float WHEEL_OPENING = 3.0f;
     // Called with false when the window is minimised and with true when it is restored, as the
     // app leaving the screen and coming back.
     void setVisibilityCallback(std::function<void(bool)> callback) {
         _on_visibility = std::move(callback);
     }
     bool isMinimized() const { return _minimized; }
+    // Cancels every touch the window holds (a pressed button, a wheel pinch, fingers), as when
+    // the window loses focus.
+    void cancelPointer();
 
     bool isHeadless() const { return _headless; }
     // Closes the window; frames draw nothing afterwards.
@@ -145,7 +151,6 @@ private:
     int _draw_hook = 0;
     std::shared_ptr<GLView*> _alive;  // lets the director's shutdown hook find this view
 
-    void cancelPointer();
     void endWheel(double stamp);
 
     std::function<void(bool)> _on_visibility;

@@ -83,29 +83,90 @@ void appendUtf8(std::string& out, char32_t cp) {
 
 // Chinese and Japanese lines may break between any two characters of these scripts.
 bool breaksAnywhere(char32_t c) {
-    return (c >= 0x3000 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x4DBF) ||
-           (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
-           (c >= 0xFF00 && c <= 0xFFEF);
+    return (c >= 0x3000 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF) ||
+           (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF);
 }
 
-// Closing marks and small kana that never begin a line, and opening marks that never end one.
+// Closing marks, small kana, the long-vowel and iteration marks that never begin a line, and
+// opening marks that never end one.
 bool neverStartsALine(char32_t c) {
     static const std::u32string marks =
-        U"、。，．・：；？！ー）」』】〕〉》｝〙〗〟’”ゝゞヽヾぁぃぅぇぉっゃゅょゎァィゥェォッャュ"
-        U"ョヮヵヶ"
-        U")]}.,!?:;%";
+        U"、。，．・：；？！ー）」』】〕〉》｝〙〗〟］｠’”ゝゞヽヾ々〻ぁぃぅぇぉっゃゅょゎゕゖァィ"
+        U"ゥ"
+        U"ェォッャュョヮヵヶㇰㇱㇲㇳㇴㇵㇶㇷㇸㇹㇺㇻㇼㇽㇾㇿ‐゠〜～…‥％｡､･ｰｧｨｩｪｫｯｬｭｮ"
+        U")]}.,!?:;%»›";
     return marks.find(c) != std::u32string::npos;
 }
 bool neverEndsALine(char32_t c) {
-    static const std::u32string marks = U"（「『【〔〈《｛“‘([{";
+    static const std::u32string marks = U"（「『【〔〈《｛〘〖〝［｟“‘([{«‹￥＄";
+    return marks.find(c) != std::u32string::npos;
+}
+// Punctuation after which a Chinese or Japanese line ends best.
+bool endsAPhrase(char32_t c) {
+    static const std::u32string marks = U"、。，．！？：；）」』】〕〉》｝〙〗〟］｠｡､";
     return marks.find(c) != std::u32string::npos;
 }
 
-enum class Dir { LTR, RTL, NEUTRAL };
+enum class Kind { KANJI, KATAKANA, HIRAGANA, WIDE_LATIN, OTHER };
+
+Kind kindOf(char32_t c) {
+    if ((c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) ||
+        (c >= 0xF900 && c <= 0xFAFF) || c == 0x3005 || c == 0x3006) {
+        return Kind::KANJI;
+    }
+    if ((c >= 0x30A1 && c <= 0x30FA) || (c >= 0x30FC && c <= 0x30FF) ||
+        (c >= 0x31F0 && c <= 0x31FF) || (c >= 0xFF66 && c <= 0xFF9F)) {
+        return Kind::KATAKANA;
+    }
+    if (c >= 0x3041 && c <= 0x309F) return Kind::HIRAGANA;
+    if ((c >= 0xFF10 && c <= 0xFF19) || (c >= 0xFF21 && c <= 0xFF3A) ||
+        (c >= 0xFF41 && c <= 0xFF5A)) {
+        return Kind::WIDE_LATIN;
+    }
+    return Kind::OTHER;
+}
+
+bool isLetter(char32_t c) {
+    if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return c >= 0xC0 && !breaksAnywhere(c) && c != 0x00D7 && c != 0x00F7 &&
+           !(c >= 0x2000 && c <= 0x206F);
+}
 
 bool isSpace(char32_t c) {
     return c == ' ' || c == 0x3000 || c == 0x00A0 || (c >= 0x2000 && c <= 0x200A);
 }
+
+// What a line break before cps[i] (0 < i < size) is worth: NO_BREAK where none may stand (inside
+// a word of a language that separates words with spaces, before a closing mark or small kana,
+// after an opening mark); LAST_RESORT inside a run of kanji, katakana or full-width letters (or
+// anywhere when asked to break without spaces, or after a small kana); FAIR between other Chinese
+// or Japanese characters; GOOD after a hyphen inside a word and where Japanese kana give way to a
+// new word; BEST after a space or punctuation.
+enum Worth : int { NO_BREAK = -1, LAST_RESORT = 0, FAIR = 1, GOOD = 2, BEST = 3 };
+
+Worth breakWorth(const std::u32string& cps, size_t i, bool anywhere) {
+    const char32_t before = cps[i - 1], after = cps[i];
+    if (neverStartsALine(after) || neverEndsALine(before)) return NO_BREAK;
+    if (isSpace(before)) return BEST;
+    if (isSpace(after)) return NO_BREAK;  // the break comes after the space
+    if (breaksAnywhere(before) || breaksAnywhere(after)) {
+        if (endsAPhrase(before)) return BEST;
+        // A small kana joins the kana after it into one sound ("しょう").
+        static const std::u32string small = U"ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶ";
+        if (small.find(before) != std::u32string::npos || (before >= 0x31F0 && before <= 0x31FF))
+            return LAST_RESORT;
+        const Kind a = kindOf(before), b = kindOf(after);
+        if (a == Kind::HIRAGANA && b != Kind::HIRAGANA) return GOOD;
+        if (a == b && a != Kind::OTHER && a != Kind::HIRAGANA) return LAST_RESORT;
+        return FAIR;
+    }
+    if ((before == '-' || before == 0x2010) && i >= 2 && isLetter(cps[i - 2]) && isLetter(after))
+        return GOOD;
+    return anywhere ? LAST_RESORT : NO_BREAK;
+}
+
+enum class Dir { LTR, RTL, NEUTRAL };
 
 Dir dirOf(char32_t c) {
     if ((c >= '0' && c <= '9') || (c >= 0x0660 && c <= 0x0669) || (c >= 0x06F0 && c <= 0x06F9)) {
@@ -440,6 +501,33 @@ std::vector<std::string> Label::getFontFilesUsed() const {
     return out;
 }
 
+float Label::getLongestWordWidth() {
+    if (_chain < 0 || _text.empty()) return 0.0f;
+    Layouter layouter(_chain, fontPixels(getFontSize()));
+    const std::u32string all = decodeUtf8(_text);
+    int widest = 0;
+    size_t start = 0;
+    while (start <= all.size()) {
+        size_t end = all.find(U'\n', start);
+        if (end == std::u32string::npos) end = all.size();
+        Paragraph p = layouter.prepare(all.substr(start, end - start));
+        const size_t n = p.cps.size();
+        size_t from = 0;
+        while (from < n && isSpace(p.cps[from])) ++from;
+        for (size_t to = from + 1; to <= n; ++to) {
+            if (to < n && breakWorth(p.cps, to, _break_anywhere) == NO_BREAK) continue;
+            const size_t visible = trimEnd(p, from, to);
+            if (visible > from) widest = std::max(widest, layouter.width(p, from, visible));
+            from = to;
+            while (from < n && isSpace(p.cps[from])) ++from;
+            to = from;
+        }
+        if (end == all.size()) break;
+        start = end + 1;
+    }
+    return static_cast<float>(widest);
+}
+
 void Label::updateLayout() {
     FontLibrary* lib = FontLibrary::getInstance();
     _chain = _uses_ttf ? lib->chainForFile(_ttf_full_path) : lib->chainForFamily(_system_font);
@@ -466,23 +554,33 @@ void Label::updateLayout() {
                     _lines.push_back(layouter.line(p, from, trimEnd(p, from, n)));
                     break;
                 }
-                // The furthest break that fits; a break comes after white space, between
-                // Chinese or Japanese characters, or anywhere when asked, but never before a
-                // closing mark or after an opening one.
-                auto allowed = [&](size_t to) {
-                    return to == n ||
-                           (!neverStartsALine(p.cps[to]) && !neverEndsALine(p.cps[to - 1]));
-                };
-                size_t best = 0;
+                // The line ends at the furthest break that fits, preferring a better place
+                // (a space or punctuation first) while the line keeps at least half the
+                // width; asked to break anywhere, it simply fills the line.
+                size_t furthest = 0;
+                size_t best_of[BEST + 1] = {0, 0, 0, 0};
+                float width_of[BEST + 1] = {0, 0, 0, 0};
                 for (size_t to = from + 1; to <= n; ++to) {
-                    bool breakable = to == n || isSpace(p.cps[to - 1]) ||
-                                     ((_break_anywhere || breaksAnywhere(p.cps[to - 1]) ||
-                                       breaksAnywhere(p.cps[to])) &&
-                                      allowed(to));
-                    if (!breakable) continue;
+                    const Worth worth = to == n ? BEST : breakWorth(p.cps, to, _break_anywhere);
+                    if (worth == NO_BREAK) continue;
                     size_t visible = trimEnd(p, from, to);
-                    if (visible > from && layouter.width(p, from, visible) > wrap) break;
-                    best = to;
+                    const int w = visible > from ? layouter.width(p, from, visible) : 0;
+                    if (w > wrap) break;
+                    furthest = to;
+                    if (to == n) break;
+                    for (int k = LAST_RESORT; k <= worth; ++k) {
+                        best_of[k] = to;
+                        width_of[k] = static_cast<float>(w);
+                    }
+                }
+                size_t best = furthest;
+                if (!_break_anywhere && furthest != n) {
+                    for (int k = BEST; k > LAST_RESORT; --k) {
+                        if (best_of[k] != 0 && width_of[k] >= 0.5f * wrap) {
+                            best = best_of[k];
+                            break;
+                        }
+                    }
                 }
                 if (best == 0) {
                     // A word wider than the line: cut it between characters (at least one).
@@ -490,6 +588,16 @@ void Label::updateLayout() {
                     for (size_t to = from + 2; to <= n; ++to) {
                         if (layouter.width(p, from, to) > wrap) break;
                         best = to;
+                    }
+                    // Still not before a closing mark or after an opening one, when it can.
+                    size_t kept = best;
+                    while (kept > from + 1 && kept < n &&
+                           (neverStartsALine(p.cps[kept]) || neverEndsALine(p.cps[kept - 1]))) {
+                        --kept;
+                    }
+                    if (kept > from + 1 || best == n ||
+                        !(neverStartsALine(p.cps[best]) || neverEndsALine(p.cps[best - 1]))) {
+                        best = kept;
                     }
                 }
                 _lines.push_back(layouter.line(p, from, trimEnd(p, from, best)));

@@ -78,8 +78,14 @@ public:
     const Size& getDimensions() const { return _dimensions; }
     void setWidth(float width) { setDimensions(width, _dimensions.height); }
     void setMaxLineWidth(float width) { setDimensions(width, _dimensions.height); }
+    // Lines break after spaces and hyphens inside words, and between Chinese or Japanese
+    // characters by their usual rules, preferring spaces and punctuation; a word wider than the
+    // line is cut. Asked to break without spaces, lines break between any two characters.
     virtual void setLineBreakWithoutSpace(bool enabled);
     bool isLineBreakWithoutSpace() const { return _break_anywhere; }
+    // The width of the widest piece of the text that no line break may split (a word, or one
+    // Chinese or Japanese character with the marks that cling to it); 0 for an empty text.
+    float getLongestWordWidth();
 
     virtual void setAlignment(TextHAlignment h);
     virtual void setAlignment(TextHAlignment h, TextVAlignment v);

@@ -6,6 +6,7 @@
 
 #include "engine/actions/actions.h"
 #include "game/board/num.h"
+#include "game/data/preferences.h"
 #include "game/data/textures.h"
 #include "kelo/core/base/singleton.h"
 #include "kelo/core/resources.h"
@@ -236,7 +237,7 @@ Cell_pool::Cell_pool(engine::SpriteBatchNode* layer, const FieldSizes& sizes,
       _gap(sizes.gap),
       _width(sizes.width),
       _callback(std::move(callback)),
-      _dots(false) {}
+      _dots(t_singleton<Preferences>::i()->isDotsEnabled()) {}
 
 Cell* Cell_pool::get(int index) {
     Cell* cell = t_create_and_init<Cell>::create();

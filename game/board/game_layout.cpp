@@ -169,6 +169,9 @@ bool GameLayout::init() {
         tutorial->prepare();
         update_tutorial_boundaries(banner);
     }
+    // The board took its first place before the heads-up display existed: offer the arrows of
+    // the clue panels that the opening leaves off screen.
+    onFieldPositionChanged();
     return true;
 }
 

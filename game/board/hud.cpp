@@ -452,13 +452,21 @@ void HudOriginal::arrowLeft(bool shown) {
     if (field != nullptr) field->showLeftNumbers(shown);
 }
 
+// The arrow's size before its first layout pass (an opening board offers the arrows in the
+// frame the display is made) is the size it was given.
+engine::Size HudOriginal::arrow_size(const kelo::Button* arrow) {
+    const engine::Size& laid_out = arrow->getContentSize();
+    if (laid_out.width > 0 && laid_out.height > 0) return laid_out;
+    return arrow->get_absolute_size();
+}
+
 void HudOriginal::showTopArrow(bool shown) {
     if (shown == _top_arrow_out || _top_arrow == nullptr) return;
     _top_arrow_out = shown;
     _top_arrow->stopAllActions();
     if (shown) {
         _top_arrow->runAction(kelo::AbsoluteMoveTo::create(
-            ARROW_MOVE, engine::Vec2(0, -0.55f * _top_arrow->getContentSize().height)));
+            ARROW_MOVE, engine::Vec2(0, -0.55f * arrow_size(_top_arrow).height)));
     } else {
         _top_arrow->runAction(kelo::AbsoluteMoveTo::create(ARROW_MOVE, engine::Vec2::ZERO));
         arrowTop(false);
@@ -471,7 +479,7 @@ void HudOriginal::showLeftArrow(bool shown) {
     _left_arrow->stopAllActions();
     if (shown) {
         _left_arrow->runAction(kelo::AbsoluteMoveTo::create(
-            ARROW_MOVE, engine::Vec2(0.59f * _left_arrow->getContentSize().width, 0)));
+            ARROW_MOVE, engine::Vec2(0.59f * arrow_size(_left_arrow).width, 0)));
     } else {
         _left_arrow->runAction(kelo::AbsoluteMoveTo::create(ARROW_MOVE, engine::Vec2::ZERO));
         arrowLeft(false);
@@ -621,6 +629,9 @@ void HudOriginal::onComplete(bool animated) {
                                               _filler_cross, _switcher, _top_arrow, _left_arrow}) {
         hide(node, animated);
     }
+    // The tip lost its callback with the others: none is left recorded as showing, so the
+    // back key never waits on a tip that cannot close.
+    _tip = nullptr;
     if (_tools != nullptr) {
         for (engine::Node* child : _tools->getChildren()) hide(child, false);
         _tools->setVisible(!animated ? false : _tools->isVisible());

@@ -156,6 +156,7 @@ protected:
     void onMenuTouch(bool open);
     kelo::Button* make_hints_tutorial();
     kelo::Button* make_controls_tutorial();
+    static engine::Size arrow_size(const kelo::Button* arrow);
     kelo::Button* make_tip(const std::string& name, const kelo::Frame& picture,
                            const std::string& text, const kelo::Frame& pointed);
     void layout_tip(float i);

@@ -102,17 +102,30 @@ float Text::fitHeight() const {
     const engine::Node* parent = getParent();
     const float scale = std::fabs(getScaleY());
     if (!_fit || parent == nullptr || scale <= 0.0f) return 0.0f;
-    // The picture of a button keeps a margin around its text.
-    return parent->getContentSize().height * FIT_HEIGHT_SHARE / scale;
+    // The picture of a button keeps a margin around its text. The text's centre stands where
+    // its rules put it, which may move with its own height (an offset in factors of it): the
+    // tallest text whose box stays between the margins.
+    const float height = parent->getContentSize().height;
+    if (!isYSpecified()) return height * FIT_HEIGHT_SHARE / scale;  // placed by hand: centred
+    const float margin = height * (1.0f - FIT_HEIGHT_SHARE) * 0.5f;
+    const float at = getAbsolutePosition().y + getRelativePositionByParent().y * height;
+    const float own = getRelativePosition().y;  // the centre moves by own x the text's height
+    const float anchor = getAnchorPoint().y;
+    float tallest = height;
+    const float below = anchor * scale - own;  // the box's bottom lies this x h under `at`
+    if (below > 0.0f) tallest = std::min(tallest, (at - margin) / below);
+    const float above = (1.0f - anchor) * scale + own;
+    if (above > 0.0f) tallest = std::min(tallest, (height - margin - at) / above);
+    return std::max(tallest, 1.0f);
 }
 
 // Wraps the label at `width`. Fitting, a line wider than the width shrinks (down to
-// MIN_FIT_SCALE), then wraps at the width that scale allows, and the whole shrinks further when
-// the lines are taller than the parent: the label never leaves the box.
+// MIN_FIT_SCALE), then wraps at the width that scale allows; the whole shrinks further until
+// its widest word fits the width and its lines fit the parent's height, wrapping again at each
+// smaller scale: the label never leaves the box and never breaks inside a word.
 void Text::fitLabel(float width) {
     _wrap_width = width;
     _fit_height = fitHeight();
-    float scale = 1.0f;
     if (!_fit || width <= 0.0f) {
         _label->setScale(1.0f);
         _label->setDimensions(width, 0);
@@ -120,22 +133,45 @@ void Text::fitLabel(float width) {
         _label->setPosition(getContentSize().width * 0.5f, getContentSize().height * 0.5f);
         return;
     }
-    {
-        _label->setDimensions(0, 0);
-        const float natural = _label->getContentSize().width;
-        if (natural > width) {
-            scale = std::max(width / natural, MIN_FIT_SCALE);
-            _label->setDimensions(scale > MIN_FIT_SCALE ? 0.0f : width / scale, 0);
-        } else {
-            _label->setDimensions(width, 0);
+    _label->setDimensions(0, 0);
+    const float natural = _label->getContentSize().width;
+    // The label at a scale: on one line when it fits, else wrapped at the width that scale
+    // allows. Its laid-out size.
+    auto lay = [this, width, natural](float scale) {
+        _label->setDimensions(natural * scale > width ? width / scale : 0.0f, 0);
+        return _label->getContentSize();
+    };
+    float scale = 1.0f;
+    if (natural > width) {
+        scale = std::max(width / natural, MIN_FIT_SCALE);
+        const float word = _label->getLongestWordWidth();
+        if (word * scale > width && word > 0.0f) scale = width / word;
+    }
+    engine::Size laid = lay(scale);
+    if (_fit_height > 0.0f && laid.height * scale > _fit_height && laid.height > 0.0f) {
+        // Smaller, the text wraps at a wider width into fewer lines: the largest scale at which
+        // its lines fit, between the one that fits the present lines and the present one.
+        const float wrapped_at = _label->getDimensions().width;
+        float low = _fit_height / laid.height, high = scale;
+        const float sure = low;
+        for (int step = 0; step < 8; ++step) {
+            const float mid = (low + high) * 0.5f;
+            const engine::Size size = lay(mid);
+            if (size.height * mid <= _fit_height) {
+                low = mid;
+            } else {
+                high = mid;
+            }
         }
-        const engine::Size laid = _label->getContentSize();
-        if (laid.width * scale > width && laid.width > 0) scale = width / laid.width;
-        if (_fit_height > 0.0f && laid.height * scale > _fit_height && laid.height > 0)
-            scale = _fit_height / laid.height;
+        scale = low;
+        laid = lay(scale);
+        if (laid.height * scale > _fit_height) {  // the sure fit: the present lines, smaller
+            scale = sure;
+            _label->setDimensions(wrapped_at, 0);
+            laid = _label->getContentSize();
+        }
     }
     _label->setScale(scale);
-    const engine::Size laid = _label->getContentSize();
     setContentSize(engine::Size(width, laid.height * scale));
     _label->setPosition(getContentSize().width * 0.5f, getContentSize().height * 0.5f);
 }

@@ -63,7 +63,9 @@ public:
 
     // A text fitted to its parent (button texts) keeps inside the parent's box: wider than its
     // width it shrinks, to no less than MIN_FIT_SCALE, then wraps at the width that scale
-    // allows; lines taller than FIT_HEIGHT_SHARE of the parent shrink the whole further.
+    // allows, never inside a word (a word wider than the width shrinks the whole further);
+    // lines taller than the room left inside FIT_HEIGHT_SHARE of the parent, where the text's
+    // rules place it, shrink the whole further.
     static constexpr float MIN_FIT_SCALE = 0.7f;
     static constexpr float FIT_HEIGHT_SHARE = 0.8f;  // of the parent's height
     void setFitToParent(bool enabled);

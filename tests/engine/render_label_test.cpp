@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 
 #include "engine/render/font_library.h"
@@ -162,25 +163,121 @@ TEST_F(Labels, TheSystemFontCoversArabicHebrewAndCjk) {
     }
 }
 
-// Chinese and Japanese wrap between characters, but a closing mark never begins a line.
+std::string textOf(const Label::Line& line) {
+    std::string out;
+    for (const auto& run : line.runs) out += run.text;
+    return out;
+}
+
+// Chinese and Japanese wrap between characters, but a closing mark never begins a line, and a
+// line rather ends where a phrase does.
 TEST_F(Labels, CjkWrapsBetweenCharactersButNotBeforeAClosingMark) {
     if (!hasFamily("Noto Sans CJK SC", "CJK")) GTEST_SKIP() << "the Noto fonts are not installed";
-    auto text_of = [](const Label::Line& line) {
-        std::string out;
-        for (const auto& run : line.runs) out += run.text;
-        return out;
-    };
     const std::string body = "進行状況を端末間で同期できます";
     Label* probe = Label::createWithSystemFont(body, "Helvetica", 20);
     Label* l = Label::createWithSystemFont(body + "。", "Helvetica", 20,
                                            Size(probe->getContentSize().width + 1, 0));
     ASSERT_EQ(l->getStringNumLines(), 2);
-    EXPECT_EQ(text_of(l->getLines()[1]), "す。");
+    // "。" may not begin the second line; the particle "で" ends a phrase past half the width.
+    EXPECT_EQ(textOf(l->getLines()[0]), "進行状況を端末間で");
+    EXPECT_EQ(textOf(l->getLines()[1]), "同期できます。");
 
     Label* chinese =
         Label::createWithSystemFont("你好世界你好世界你好", "Helvetica", 20, Size(70, 0));
     EXPECT_GE(chinese->getStringNumLines(), 3);
     for (const auto& line : chinese->getLines()) EXPECT_LE(line.width, 70);
+}
+
+// Hyphens inside a word are a place to break; elsewhere words stay whole, and the widest one
+// is what no wrap width below it can keep.
+TEST_F(Labels, WordsBreakAtSpacesAndHyphensOnly) {
+    if (!hasFamily("DejaVu Sans", "DejaVuSans")) GTEST_SKIP() << "DejaVu Sans is not installed";
+    Label* whole = Label::createWithSystemFont("Auto-cross", "DejaVu Sans", 20);
+    Label* first = Label::createWithSystemFont("Auto-", "DejaVu Sans", 20);
+    Label* second = Label::createWithSystemFont("cross", "DejaVu Sans", 20);
+    Label* l = Label::createWithSystemFont("Auto-cross", "DejaVu Sans", 20,
+                                           Size(whole->getContentSize().width - 2, 0));
+    ASSERT_EQ(l->getStringNumLines(), 2);
+    EXPECT_EQ(textOf(l->getLines()[0]), "Auto-");
+    EXPECT_EQ(textOf(l->getLines()[1]), "cross");
+    EXPECT_FLOAT_EQ(l->getLongestWordWidth(),
+                    std::max(first->getContentSize().width, second->getContentSize().width));
+
+    // A French "?" stays with its word; a hyphen at a word's edge is no break.
+    Label* question = Label::createWithSystemFont("Voulez-vous ?", "DejaVu Sans", 20);
+    Label* probe = Label::createWithSystemFont("Voulez-vous", "DejaVu Sans", 20);
+    question->setDimensions(probe->getContentSize().width + 2, 0);
+    EXPECT_EQ(textOf(question->getLines().back()), "vous ?");
+    Label* edge = Label::createWithSystemFont("- minus", "DejaVu Sans", 20);
+    EXPECT_FLOAT_EQ(
+        edge->getLongestWordWidth(),
+        Label::createWithSystemFont("minus", "DejaVu Sans", 20)->getContentSize().width);
+}
+
+// The Chinese and Japanese texts the game ships, wrapped at widths from 6 to 24 characters:
+// no line begins with a closing mark, small kana or the long-vowel mark, none ends with an
+// opening mark, and the words of the lesson banner and the new-puzzle dialog seen broken stay
+// whole where the text has a better place.
+TEST_F(Labels, ShippedChineseAndJapaneseTextsBreakByTheirRules) {
+    if (!hasFamily("Noto Sans CJK SC", "CJK")) GTEST_SKIP() << "the Noto fonts are not installed";
+    const std::u32string never_first =
+        U"、。，．・：；？！ー）」』】〕〉》ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ";
+    const std::u32string never_last = U"（「『【〔〈《";
+    auto code_points = [](const std::string& s) {
+        std::u32string out;
+        for (size_t i = 0; i < s.size();) {
+            const auto c = static_cast<unsigned char>(s[i]);
+            const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+            char32_t cp = n == 1 ? c : c & (0x7F >> n);
+            for (int k = 1; k < n && i + k < s.size(); ++k) cp = (cp << 6) | (s[i + k] & 0x3F);
+            out.push_back(cp);
+            i += n;
+        }
+        return out;
+    };
+    const char* kept_whole[] = {"ランダム", "変更", "しょう。"};
+    const float em = 20.0f;
+    int texts = 0;
+    for (const char* language : {"ja", "zh-CN", "zh-TW"}) {
+        std::ifstream in(std::string(KELO_SOURCE_DIR) + "/assets/strings/" + language +
+                         "/Localizable.strings");
+        ASSERT_TRUE(in) << language;
+        std::string row;
+        while (std::getline(in, row)) {
+            const size_t eq = row.find("\" = \"");
+            const size_t end = row.rfind("\";");
+            if (eq == std::string::npos || end == std::string::npos || end <= eq + 5) continue;
+            std::string text = row.substr(eq + 5, end - eq - 5);
+            if (text.find("\\n") != std::string::npos) continue;
+            ++texts;
+            for (float chars = 6; chars <= 24; chars += 1) {
+                SCOPED_TRACE(std::string(language) + " \"" + text + "\" at " +
+                             std::to_string(static_cast<int>(chars)) + " characters");
+                Label* l = Label::createWithSystemFont(text, "Helvetica", em, Size(chars * em, 0));
+                const auto& lines = l->getLines();
+                for (size_t k = 0; k < lines.size(); ++k) {
+                    const std::u32string cps = code_points(textOf(lines[k]));
+                    if (cps.empty()) continue;
+                    if (k > 0) {
+                        EXPECT_EQ(never_first.find(cps.front()), std::u32string::npos);
+                    }
+                    if (k + 1 < lines.size()) {
+                        EXPECT_EQ(never_last.find(cps.back()), std::u32string::npos);
+                    }
+                }
+                for (const char* word : kept_whole) {
+                    if (text.find(word) == std::string::npos) continue;
+                    bool whole = false;
+                    for (const auto& line : lines)
+                        whole = whole || textOf(line).find(word) != std::string::npos;
+                    std::string shown;
+                    for (const auto& line : lines) shown += "[" + textOf(line) + "]";
+                    EXPECT_TRUE(whole) << word << " in " << shown;
+                }
+            }
+        }
+    }
+    EXPECT_GT(texts, 100);
 }
 
 TEST_F(Labels, RightToLeftRunsAreOrderedForDisplay) {

@@ -147,9 +147,9 @@ TEST_F(ScriptReplay, WheelMinimiseAndHoldGoThroughTheWindow) {
     ASSERT_TRUE(runner.run(*script));
     EXPECT_EQ(told, (std::vector<bool>{false, true}));
     EXPECT_EQ(holds, 1);
-    EXPECT_EQ(log_,
-              (std::vector<std::string>{"began 0 40,50", "began 1 160,50", "moved 0 31,50",
-                                        "moved 1 169,50", "ended 0 31,50", "ended 1 169,50"}));
+    EXPECT_EQ(log_, (std::vector<std::string>{"began 0 40,50", "began 1 160,50", "moved 0 -80,50",
+                                              "moved 1 280,50", "moved 0 -107,50", "moved 1 307,50",
+                                              "ended 0 -107,50", "ended 1 307,50"}));
 }
 
 TEST_F(ScriptReplay, ViewCoordinatesKeysAndCaptures) {

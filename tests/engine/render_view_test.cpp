@@ -298,19 +298,21 @@ TEST_F(Pump, RightButtonOrCtrlLeftIsAPinchMirroredAboutThePress) {
 TEST_F(Pump, WheelIsAPinchAboutThePointerEndedAtTheNextPump) {
     push(wheel(2, 100, 50));
     view_->pollEvents();
-    // Two notches: 60 px either side, then 60 x 1.15^2 = 79.35.
-    EXPECT_EQ(log_, (std::vector<std::string>{"began 0 40,50", "began 1 160,50", "moved 0 20,50",
-                                              "moved 1 179,50"}));
+    // Two notches: 60 px either side, opened to 180 (the move that makes it a pinch), then
+    // 180 x 1.15^2 = 238.05.
+    EXPECT_EQ(log_,
+              (std::vector<std::string>{"began 0 40,50", "began 1 160,50", "moved 0 -80,50",
+                                        "moved 1 280,50", "moved 0 -138,50", "moved 1 338,50"}));
     log_.clear();
     view_->pollEvents();
-    EXPECT_EQ(log_, (std::vector<std::string>{"ended 0 20,50", "ended 1 179,50"}));
+    EXPECT_EQ(log_, (std::vector<std::string>{"ended 0 -138,50", "ended 1 338,50"}));
     log_.clear();
     push(wheel(-1, 100, 50));
     view_->pollEvents();
     view_->pollEvents();
-    EXPECT_EQ(log_,
-              (std::vector<std::string>{"began 0 40,50", "began 1 160,50", "moved 0 47,50",
-                                        "moved 1 152,50", "ended 0 47,50", "ended 1 152,50"}));
+    EXPECT_EQ(log_, (std::vector<std::string>{"began 0 40,50", "began 1 160,50", "moved 0 -80,50",
+                                              "moved 1 280,50", "moved 0 -56,50", "moved 1 256,50",
+                                              "ended 0 -56,50", "ended 1 256,50"}));
 }
 
 TEST_F(Pump, MinimiseAndRestoreTellTheVisibilityCallbackOnce) {

@@ -165,16 +165,50 @@ TEST(Scheduler, FunctionQueuedWhileDrainingWaitsForTheNextFrame) {
 
 TEST(Director, StoppedAnimationStillRunsQueuedFunctionsButNoTimers) {
     auto* d = engine::Director::getInstance();
-    int target = 0, timer_runs = 0, queued_runs = 0;
+    int target = 0, timer_runs = 0, queued_runs = 0, draws = 0;
     d->getScheduler()->schedule([&](float) { ++timer_runs; }, &target, 0.0f, false, "t");
+    d->addFrameHook(0, [&](float) { ++draws; });
     d->stopAnimation();
     d->getScheduler()->performFunctionInMainThread([&] { ++queued_runs; });
     d->stepFrames(3, 0.1f);
     EXPECT_EQ(timer_runs, 0);
     EXPECT_EQ(queued_runs, 1);
+    EXPECT_EQ(draws, 0);
     d->startAnimation();
     d->stepFrames(2, 0.1f);
     EXPECT_EQ(timer_runs, 2);
+    EXPECT_EQ(draws, 2);
+    engine::Director::destroyInstance();
+}
+
+// The event that brings the app back arrives while the animation is stopped: a hook added
+// WHILE_STOPPED (the window's event pump) still runs then, and starting the animation from it
+// makes the next frame a whole one again.
+TEST(Director, WhileStoppedHooksRunAndCanStartTheAnimation) {
+    auto* d = engine::Director::getInstance();
+    int target = 0, timer_runs = 0, pumps = 0, draws = 0;
+    bool restore = false;
+    d->getScheduler()->schedule([&](float) { ++timer_runs; }, &target, 0.0f, false, "t");
+    d->addFrameHook(1000, [&](float) { ++draws; });
+    d->addFrameHook(
+        -1000,
+        [&](float) {
+            ++pumps;
+            if (restore) d->startAnimation();
+        },
+        engine::Director::HookRuns::WHILE_STOPPED);
+    d->stopAnimation();
+    d->stepFrames(3, 0.1f);
+    EXPECT_EQ(pumps, 3);
+    EXPECT_EQ(draws, 0);
+    EXPECT_EQ(timer_runs, 0);
+    restore = true;
+    d->mainLoop(0.1f);
+    EXPECT_TRUE(d->isAnimating());
+    d->mainLoop(0.1f);
+    EXPECT_EQ(pumps, 5);
+    EXPECT_EQ(draws, 1);
+    EXPECT_EQ(timer_runs, 1);
     engine::Director::destroyInstance();
 }
 

@@ -199,6 +199,28 @@ TEST_F(BoardCells, FillToCrossFadesOutFirst) {
     EXPECT_EQ(other->is_active(), false);
 }
 
+// A crossing cell shows the mark of the "Dots" setting while it animates, the same mark its
+// block shows once it is redrawn.
+TEST_F(BoardCells, AnimatedCrossFollowsTheDotsSetting) {
+    for (const bool dots : {false, true}) {
+        SCOPED_TRACE(dots ? "dots" : "crosses");
+        if (dots) {
+            TearDown();
+            start();
+        }
+        t_singleton<Preferences>::i()->setDotsEnabled(dots);
+        FieldOriginal* f = open(make_puzzle(kSmall));
+        ASSERT_NE(f, nullptr);
+        Cell* cell = f->getCell(2);
+        engine::RefPtr<Cell> keep(cell);
+        cell->setState(-1, true);
+        frames(5, 0.02f);
+        ASSERT_TRUE(cell->is_active());
+        const auto& mark = dots ? textures::FIELD_CELL_DOT : textures::FIELD_CELL_CROSS;
+        EXPECT_TRUE(cell->get_fill()->isFrameDisplayed(mark.get_frame()));
+    }
+}
+
 TEST_F(BoardCells, BubblePulsesWhileFading) {
     FieldOriginal* f = open(make_puzzle(kSmall));
     ASSERT_NE(f, nullptr);

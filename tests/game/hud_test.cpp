@@ -295,6 +295,31 @@ TEST_F(HudPlay, UndoButtonAndArrows) {
     EXPECT_NEAR(top->getPosition().y, rest.y, 0.01f);
 }
 
+// A board that opens with its clue panels off screen offers the arrows in the frame the display
+// is made, before the display's first layout pass: they still slide all the way in.
+TEST_F(HudPlay, ArrowsOfferedBeforeTheFirstLayoutSlideIn) {
+    open_hud(0);
+    const engine::Node* laid_out_top = hud->get_top_arrow();
+    const engine::Node* laid_out_left = hud->get_left_arrow();
+    Hud* fresh = Hud::create(play.get());
+    ASSERT_NE(fresh, nullptr);
+    fresh->setRelativePositionByParent(0.5f, 0.5f);
+    fresh->setRelativeSizeByParent(1, 1);
+    host->addChild(fresh, 2);
+    fresh->showTopArrow(true);
+    fresh->showLeftArrow(true);
+    run_for(0.5f);
+    auto* opened = static_cast<HudOriginal*>(fresh);
+    const engine::Size size = laid_out_top->getContentSize();
+    ASSERT_GT(size.height, 0);
+    EXPECT_NEAR(opened->get_top_arrow()->getPosition().y,
+                laid_out_top->getPosition().y - 0.55f * size.height, 0.5f);
+    EXPECT_NEAR(opened->get_left_arrow()->getPosition().x,
+                laid_out_left->getPosition().x + 0.59f * laid_out_left->getContentSize().width,
+                0.5f);
+    fresh->removeFromParent();
+}
+
 TEST_F(HudPlay, SwitcherChoosesByButtonAndByDirection) {
     start();
     preferences()->setFillModeSwitcherEnabled(true);

@@ -2,6 +2,7 @@
 // background and coming back do to the screens, the audio and the counters, the end after the
 // user quit, and window size changes.
 #include <gtest/gtest.h>
+#include <jni.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -12,12 +13,14 @@
 
 #include "engine/app/application.h"
 #include "engine/base/director.h"
+#include "engine/input/event_dispatcher.h"
 #include "engine/platform/audio_engine.h"
 #include "engine/platform/file_utils.h"
 #include "engine/platform/http_client.h"
 #include "engine/platform/settings_store.h"
 #include "engine/render/gl_view.h"
 #include "engine/scene/scene.h"
+#include "engine/script/input_script.h"
 #include "kelo/app/app_delegate.h"
 #include "kelo/core/analytics.h"
 #include "kelo/core/async_task.h"
@@ -36,6 +39,13 @@
 #include "kelo/core/rest_db.h"
 #include "kelo/ui/common_layouts.h"
 #include "kelo/ui/direct_touch.h"
+
+extern "C" {
+jboolean Java_engine_EngineLoop_launch(JNIEnv*, jclass);
+void Java_engine_EngineLoop_background(JNIEnv*, jclass);
+void Java_engine_EngineLoop_foreground(JNIEnv*, jclass);
+jboolean Java_engine_EngineLoop_step(JNIEnv*, jclass, jfloat);
+}
 
 namespace {
 
@@ -146,10 +156,14 @@ protected:
         fs::remove_all(root, ec);
     }
 
-    // A launched delegate whose main scene holds two screens and a plain node.
-    void launch_with_screens() {
+    // A launched delegate whose main scene holds two screens and a plain node; launched as the
+    // Java part does (through the engine loop's natives) or by a direct call.
+    void launch_with_screens(bool through_the_java_part = false) {
         delegate = new Delegate();
-        ASSERT_TRUE(delegate->didFinishLaunching());
+        if (through_the_java_part)
+            ASSERT_EQ(Java_engine_EngineLoop_launch(nullptr, nullptr), JNI_TRUE);
+        else
+            ASSERT_TRUE(delegate->didFinishLaunching());
         engine::Scene* scene = engine::Scene::create();
         a = Screen::make();
         b = Screen::make();
@@ -263,6 +277,55 @@ TEST_F(AppDelegateLifecycle, BackgroundAndForeground) {
     EXPECT_EQ(prefs()->getLaunchCount(), launches + 2);
     EXPECT_EQ(a->pauses, 2);
     EXPECT_EQ(a->resumes, 2);
+}
+
+// The window (a script's minimise and restore go through its event pump) and the Java part's
+// natives both send the app away and bring it back; a second word of the same kind changes
+// nothing, and a touch held when the app leaves is cancelled.
+TEST_F(AppDelegateLifecycle, ComesBackOnEveryPathThatSendsItAway) {
+    launch_with_screens(true);
+    auto* director = engine::Director::getInstance();
+    engine::GLView* view = director->getOpenGLView();
+    ASSERT_NE(view, nullptr);
+    const int launches = prefs()->getLaunchCount();
+
+    auto script = engine::InputScript::parse("background\nframes 3\nforeground\nframes 1\n");
+    ASSERT_TRUE(script.has_value());
+    std::string error;
+    {
+        engine::ScriptRunner runner(view);
+        ASSERT_TRUE(runner.run(*script, &error)) << error;
+    }
+    EXPECT_EQ(a->pauses, 1);
+    EXPECT_EQ(a->resumes, 1);
+    EXPECT_TRUE(director->isAnimating());
+    EXPECT_EQ(prefs()->getLaunchCount(), launches + 1);
+
+    std::vector<std::string> touches;
+    auto* listener = engine::EventListenerTouchAllAtOnce::create();
+    listener->onTouchesBegan = [&](const std::vector<engine::Touch*>&, engine::Event*) {
+        touches.push_back("began");
+    };
+    listener->onTouchesCancelled = [&](const std::vector<engine::Touch*>&, engine::Event*) {
+        touches.push_back("cancelled");
+    };
+    auto* dispatcher = director->getEventDispatcher();
+    dispatcher->addEventListenerWithFixedPriority(listener, 1);
+    dispatcher->handleTouchesBegin({{7, engine::Vec2(10, 10)}}, 0.0);
+    Java_engine_EngineLoop_background(nullptr, nullptr);
+    Java_engine_EngineLoop_background(nullptr, nullptr);
+    EXPECT_EQ(touches, (std::vector<std::string>{"began", "cancelled"}));
+    EXPECT_TRUE(dispatcher->getActiveTouches().empty());
+    EXPECT_EQ(a->pauses, 2);
+    EXPECT_FALSE(director->isAnimating());
+    for (int i = 0; i < 3; ++i) Java_engine_EngineLoop_step(nullptr, nullptr, 0.02f);
+    Java_engine_EngineLoop_foreground(nullptr, nullptr);
+    Java_engine_EngineLoop_foreground(nullptr, nullptr);
+    EXPECT_EQ(a->resumes, 2);
+    EXPECT_EQ(b->resumes, 2);
+    EXPECT_TRUE(director->isAnimating());
+    EXPECT_EQ(prefs()->getLaunchCount(), launches + 2);
+    dispatcher->removeEventListener(listener);
 }
 
 TEST_F(AppDelegateLifecycle, AfterTheUserQuitTheBackgroundEndsTheDelegate) {

@@ -362,6 +362,50 @@ TEST_F(ScriptedZoomTest, PinchKeepsThePointUnderTheFingersOnBothPaths) {
     }
 }
 
+// The desktop wheel: a single notch, or notches as far apart in time as a hand turns the wheel,
+// each zoom about the pointer, at every touch response rate; away from the user zooms in.
+TEST_F(ScriptedZoomTest, EveryWheelNotchZoomsAboutThePointer) {
+    struct Case {
+        const char* name;
+        int rate;
+        const char* script;
+        bool in;
+    } cases[] = {
+        {"one notch", 1, "wheel 300 500 1\n", true},
+        {"one notch back", 1, "wheel 300 500 -1\n", false},
+        {"one notch, quickest response", 3, "wheel 300 500 1\n", true},
+        {"notches 0.1 s apart", 1, "wheel 300 500 1\nwait 0.1\nwheel 300 500 1\nwait 0.1\n", true},
+        {"notches in consecutive frames", 1, "wheel 300 500 1\nwheel 300 500 1\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        make(engine::Size(4000, 4000), c.rate);
+        at_scale_1(0.5f);
+        const engine::Vec2 pointer(300, 500);
+        const engine::Vec2 under = zoom->convert_to_node(pointer);
+        const float s = scale();
+        replay(std::string("dt 0.02\n") + c.script + "wait 1.5\n");
+        EXPECT_EQ(zoom->get_state(), ZoomLayout::IDLE);
+        EXPECT_EQ(scale() > s * 1.05f, c.in);
+        EXPECT_EQ(scale() < s / 1.05f, !c.in);
+        const engine::Vec2 now = zoom->convert_to_world(under);
+        EXPECT_NEAR(now.x, pointer.x, 1.0f);
+        EXPECT_NEAR(now.y, pointer.y, 1.0f);
+        drop();
+    }
+    // Two notches 0.1 s apart zoom further than one.
+    make(engine::Size(4000, 4000), 1);
+    at_scale_1(0.5f);
+    replay("dt 0.02\nwheel 300 500 1\nwait 1.5\n");
+    const float one = scale();
+    drop();
+    make(engine::Size(4000, 4000), 1);
+    at_scale_1(0.5f);
+    replay("dt 0.02\nwheel 300 500 1\nwait 0.1\nwheel 300 500 1\nwait 1.5\n");
+    EXPECT_GT(scale(), one * 1.05f);
+    drop();
+}
+
 // Random taps, drags, pinches, two-finger pans, cancels and automatic zooms on both paths:
 // every frame the container's scale and position are finite, and once the viewport is idle
 // again it lies inside its limits.

@@ -25,6 +25,26 @@ namespace {
 constexpr double NORMAL_INTERVAL = 1.0 / 60.0;
 constexpr double SLOW_INTERVAL = 1.0 / 10.0;
 
+// The app leaves the screen or comes back, on every path that says so (the window, the Java
+// part's activity). The director's animation tells where the app is, so a second word of the
+// same kind changes nothing. A gesture in progress is cancelled before the screens pause, as
+// the Java view cancels its touches when the activity pauses.
+void leave_screen() {
+    auto* application = engine::Application::getInstance();
+    auto* director = engine::Director::getInstance();
+    if (application == nullptr || !director->isAnimating()) return;
+    if (engine::GLView* view = director->getOpenGLView()) view->cancelPointer();
+    if (!director->getEventDispatcher()->getActiveTouches().empty())
+        director->getEventDispatcher()->cancelAllTouches();
+    application->didEnterBackground();
+}
+
+void come_back() {
+    auto* application = engine::Application::getInstance();
+    if (application == nullptr || engine::Director::getInstance()->isAnimating()) return;
+    application->willEnterForeground();
+}
+
 }  // namespace
 
 extern "C" {
@@ -63,12 +83,10 @@ JNIEXPORT jboolean JNICALL ENGINE_LOOP_EXPORT(launch)(JNIEnv*, jclass) {
         if (auto* view = engine::Director::getInstance()->getOpenGLView()) {
             view->setVisibilityCallback([](bool shown) {
                 logger::addEvent(__PRETTY_FUNCTION__, shown ? "restored" : "minimised");
-                auto* application = engine::Application::getInstance();
-                if (application == nullptr) return;
                 if (shown)
-                    application->willEnterForeground();
+                    come_back();
                 else
-                    application->didEnterBackground();
+                    leave_screen();
             });
         }
     });
@@ -77,15 +95,11 @@ JNIEXPORT jboolean JNICALL ENGINE_LOOP_EXPORT(launch)(JNIEnv*, jclass) {
 
 // The app leaves the screen / comes back to it. Without an application nothing happens.
 JNIEXPORT void JNICALL ENGINE_LOOP_EXPORT(background)(JNIEnv*, jclass) {
-    guarded(__PRETTY_FUNCTION__, [] {
-        if (auto* app = engine::Application::getInstance()) app->didEnterBackground();
-    });
+    guarded(__PRETTY_FUNCTION__, [] { leave_screen(); });
 }
 
 JNIEXPORT void JNICALL ENGINE_LOOP_EXPORT(foreground)(JNIEnv*, jclass) {
-    guarded(__PRETTY_FUNCTION__, [] {
-        if (auto* app = engine::Application::getInstance()) app->willEnterForeground();
-    });
+    guarded(__PRETTY_FUNCTION__, [] { come_back(); });
 }
 
 // One frame of the engine with the given dt; false once the engine is ending.

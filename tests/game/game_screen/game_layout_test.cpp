@@ -315,6 +315,21 @@ TEST_F(GameScreen, TheHintsTipShowsOnceAndTheBackKeyHidesItFirst) {
     EXPECT_FALSE(again->hud->is_hint_showing());
 }
 
+// The first puzzle solved elsewhere (a restore, a sync) opens completed while its controls tip
+// was never shown: completion leaves no tip showing, so the back key leads out.
+TEST_F(GameScreen, AFirstPuzzleSolvedElsewhereLeavesNoTipForTheBackKey) {
+    constexpr int kFirst = 10;  // level 0, number 0
+    common()->set_hint_showed("controls", false);
+    Save::create(kFirst, "", true, true, "", false);
+    GameLayout* screen = open(kFirst);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->is_completed());
+    EXPECT_FALSE(screen->hud->is_hint_showing());
+    screen->onBackKeyDown();
+    frames(40);
+    EXPECT_NE(root->get_child_layout(kelo::Common_base_layout::LAYOUT_CURRENT), screen);
+}
+
 class GameScreenThreaded : public GameScreen {};
 
 TEST_F(GameScreenThreaded, AHintIsAppliedAsOneUndoStep) {

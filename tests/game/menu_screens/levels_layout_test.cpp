@@ -65,6 +65,46 @@ TEST_F(Levels_list, PageButtonsPerLevel) {
     }
 }
 
+// The numbers of the page buttons stay inside their buttons, margins of a tenth of the height
+// kept, at the window sizes of a phone, a large phone and a tablet.
+TEST_F(Levels_list, PageNumbersStayInsideTheirButtons) {
+    auto box = [](const engine::Node* node) {
+        const engine::Size& size = node->getContentSize();
+        const engine::Vec2 a = node->convertToWorldSpace(engine::Vec2::ZERO);
+        const engine::Vec2 b = node->convertToWorldSpace(engine::Vec2(size.width, size.height));
+        return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x),
+                            std::fabs(b.y - a.y));
+    };
+    const engine::Size windows[] = {{720, 1280}, {1080, 1920}, {1536, 2048}};
+    for (const engine::Size& window : windows) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(window.width)));
+        screen::set(window.width, window.height);
+        auto* director = engine::Director::getInstance();
+        director->setViewMetrics(engine::ViewMetrics::forSize(window));
+        root->setContentSize(window);
+        show_menu(kelo::value());
+        auto* list = registered<LevelsLayout>(Layouts::LEVELS);
+        list->updateData(0);
+        int checked = 0;
+        for (size_t i = 0; i < list->get_levels().size(); ++i) {
+            for (kelo::Button* button : buttons_of(list, i)) {
+                if (!button->isVisible() || button->get_text() == nullptr) continue;
+                engine::Rect face = box(button);
+                const float margin = face.size.height * 0.1f;
+                face = engine::Rect(face.origin.x, face.origin.y + margin, face.size.width,
+                                    face.size.height - 2 * margin);
+                const engine::Rect text = box(button->get_text()->getLabel());
+                EXPECT_GE(text.getMinX(), face.getMinX() - 1);
+                EXPECT_LE(text.getMaxX(), face.getMaxX() + 1);
+                EXPECT_GE(text.getMinY(), face.getMinY() - 1);
+                EXPECT_LE(text.getMaxY(), face.getMaxY() + 1);
+                ++checked;
+            }
+        }
+        EXPECT_EQ(checked, 6);
+    }
+}
+
 TEST_F(Levels_list, CountJobsNearestTheCurrentLevelFirst) {
     show_menu(kelo::value());
     auto* list = registered<LevelsLayout>(Layouts::LEVELS);
