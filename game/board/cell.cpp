@@ -282,14 +282,17 @@ Part* Part::create(const engine::Vec2& position, engine::SpriteBatchNode* layer,
 // The sprites stay in their layer: a clue panel's block ends once the board is built.
 Part::~Part() {
     for (engine::Sprite* sprite : _sprites) sprite->release();
+    for (engine::Sprite* sprite : _margins) sprite->release();
 }
 
 void Part::removeSprites() {
-    for (engine::Sprite* sprite : _sprites) {
-        sprite->removeFromParent();
-        sprite->release();
+    for (std::vector<engine::Sprite*>* list : {&_margins, &_sprites}) {
+        for (engine::Sprite* sprite : *list) {
+            sprite->removeFromParent();
+            sprite->release();
+        }
+        list->clear();
     }
-    _sprites.clear();
 }
 
 void Part::setCells(const std::vector<int>& states) {
@@ -311,6 +314,16 @@ void Part::addSprites(const std::vector<board_layout::Rect>& rects) {
 }
 
 engine::Sprite* Part::addSprite(int x, int y, int w, int h, int edges, int state) {
+    // The fill pictures leave the gap margin clear: an empty piece under a colour keeps the
+    // block separators in their own colour, so a filled run never covers them.
+    if (state >= 0 && edges != 0)
+        if (engine::Sprite* margin = cutSprite(x, y, w, h, edges, -2)) _margins.push_back(margin);
+    engine::Sprite* sprite = cutSprite(x, y, w, h, edges, state);
+    if (sprite != nullptr) _sprites.push_back(sprite);
+    return sprite;
+}
+
+engine::Sprite* Part::cutSprite(int x, int y, int w, int h, int edges, int state) {
     const kelo::Frame* frame = &textures::FIELD_BASE_EMPTY;
     if (state == -1) {
         frame = _dots ? &textures::FIELD_BASE_DOTS : &textures::FIELD_BASE_CROSS;
@@ -345,7 +358,6 @@ engine::Sprite* Part::addSprite(int x, int y, int w, int h, int edges, int state
                         _position.y + r * _cell + (block_bottom && r > 0 ? _gap : 0));
     if (_layer) _layer->addChild(sprite);
     sprite->retain();
-    _sprites.push_back(sprite);
     return sprite;
 }
 

@@ -142,12 +142,16 @@ public:
     // The size of the whole block's picture cut.
     const engine::Size& getSize() const { return _size; }
     const std::vector<engine::Sprite*>& getSprites() const { return _sprites; }
+    // The empty pieces under colour runs that draw the runs' gap margins (the separators).
+    const std::vector<engine::Sprite*>& getMargins() const { return _margins; }
 
     ~Part() override;
 
 private:
     Part() = default;
     void removeSprites();
+    // One sprite of the block's picture for the state, added to the layer and retained.
+    engine::Sprite* cutSprite(int x, int y, int w, int h, int edges, int state);
 
     engine::SpriteBatchNode* _layer = nullptr;
     int _width = 0;
@@ -155,6 +159,7 @@ private:
     int _edges = board_layout::ALL_EDGES;
     bool _dots = false;
     std::vector<engine::Sprite*> _sprites;  // each retained
+    std::vector<engine::Sprite*> _margins;  // each retained
     int _cell = 0;
     int _gap = 0;
     engine::Vec2 _position;

@@ -329,12 +329,14 @@ void FieldOriginal::loadFieldFrames() {
     lay(iw, 180, [&](float a, float) { return engine::Vec2(ix + iw - a, iy + ih + fh); });
     lay(ih, -90, [&](float a, float) { return engine::Vec2(ix, iy + a); });
     lay(ih, 90, [&](float a, float) { return engine::Vec2(ix + iw, iy + ih - a); });
+    // The corner picture is drawn for the lower-left corner; each turn keeps its open side
+    // toward the board, where the strips end.
     const struct {
         float rotation;
         engine::Vec2 position;
     } corners[] = {{0, {ix - fh, iy - fh}},
-                   {-90, {ix, iy + ih}},
-                   {90, {ix + iw, iy}},
+                   {90, {ix - fh, iy + ih + fh}},
+                   {-90, {ix + iw + fh, iy - fh}},
                    {180, {ix + iw + fh, iy + ih + fh}}};
     for (const auto& c : corners) {
         engine::Sprite* sprite = engine::Sprite::createWithSpriteFrame(corner);
@@ -793,6 +795,7 @@ void FieldOriginal::onComplete(bool animated) {
     engine::SpriteFrame* flat = textures::FIELD_CELL_COLOR.get_frame();
     Resources* resources = t_singleton<Resources>::i();
     for (auto& block : _blocks) {
+        for (engine::Sprite* margin : block.second->getMargins()) hide_node(margin, animated);
         for (engine::Sprite* sprite : block.second->getSprites()) {
             const int state = sprite->getTag();
             if (state >= 0 && flat != nullptr) {

@@ -1,6 +1,7 @@
 // The heads-up display's menu, its dimmer, the house-ad panel shown inside the dimmer and the
 // one-time tips that point at the hint button or at the menu.
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/actions/actions.h"
@@ -264,35 +265,32 @@ kelo::Button* HudOriginal::make_controls_tutorial() {
 void HudOriginal::layout_tip(float i) {
     // The pointed button's place: the hint button above the undo button, or the menu.
     engine::Node* real = _tip_name == "hints" ? static_cast<engine::Node*>(_hint) : _menu;
-    engine::Vec2 target;
-    if (real != nullptr) target = real->getPosition();
-    if (_tip_copy != nullptr) {
+    if (_tip_copy != nullptr && real != nullptr) {
         _tip_copy->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-        _tip_copy->setPosition(target);
+        _tip_copy->setPosition(real->getPosition());
     }
-    const float m = _undo != nullptr ? _undo->getContentSize().width : 0.0f;
+    const float m = _undo != nullptr ? std::floor(_undo->getContentSize().width) : 0.0f;
     const float b = static_cast<float>(screen::getBorder());
     const float arrow_h = textures::TUTORIAL_ARROW.get_original_size().height;
-    const float width = std::min(getContentSize().width - 2 * i - 2 * b,
-                                 2 * m + 1.7f * arrow_h + getContentSize().width * 0.4f);
-    // A column above the pointed button: the arrow, the text, the picture.
-    float x = 1 + i + b;
-    float y = target.y + (real ? real->getContentSize().height / 2 : 0) + b;
+    // A column 2m + 1.7 arrow heights wide standing on the pointed button's top at the left
+    // edge; from the bottom: the arrow, the text, the picture, each centred in the column.
+    const float width = 2 * m + 1.7f * arrow_h;
+    const float x = 1 + i;
+    float y = (_tip_name == "hints" ? 2 * m + b : m) - 0.2f * arrow_h;
     if (_tip_arrow != nullptr) {
         _tip_arrow->setPosition(x + m * 0.5f + arrow_h * 0.5f, y + arrow_h * 0.5f);
-        y += arrow_h + b * 0.25f;
+        y += arrow_h + std::floor(b * 0.25f);
     }
     if (_tip_text != nullptr) {
-        // Wrap at the column's width first, then give the node the wrapped height, so the
-        // label (centred in its node) stands wholly between the arrow and the picture.
-        _tip_text->setAbsoluteSize(width, 0);
+        // Wrapped at the text's width now (the size rule applies later), so that the node has
+        // the wrapped height and stands wholly between the arrow and the picture.
+        const float text_w = std::floor(width * 0.9f);
+        _tip_text->setContentSize(engine::Size(text_w, 0));
         _tip_text->onNodeChanged();
-        const engine::Label* label = _tip_text->getLabel();
-        const float h = label != nullptr ? label->getContentSize().height * label->getScaleY() : 0;
-        _tip_text->setAbsoluteSize(width, h);
-        _tip_text->onNodeChanged();
-        _tip_text->setPosition(x, y);
-        y += h + b * 0.5f;
+        const float h = _tip_text->getContentSize().height;
+        _tip_text->setAbsoluteSize(text_w, h);
+        _tip_text->setPosition(x + (width - text_w) * 0.5f, y);
+        y += h + std::floor(b * 0.5f);
     }
     if (_tip_picture != nullptr) _tip_picture->setPosition(x + width * 0.5f, y);
 }

@@ -123,6 +123,31 @@ TEST_F(BoardCells, UntouchedBlockIsOneSprite) {
     states[12] = 0;
     f->setStates(states);
     EXPECT_EQ(f->get_block(0)->getSprites().size(), 5u);
+    EXPECT_TRUE(f->get_block(0)->getMargins().empty());  // the middle cell has no margin
+}
+
+// A colour run along a block's edge keeps the separator: an untinted empty piece of the same
+// cut lies under it, and goes when the block is drawn again.
+TEST_F(BoardCells, ColourRunAtABlockEdgeLeavesTheSeparatorToAnEmptyPiece) {
+    FieldOriginal* f = open(make_puzzle(kSmall));
+    ASSERT_NE(f, nullptr);
+    std::vector<int> states(25, -2);
+    for (int i = 0; i < 5; ++i) states[static_cast<size_t>(i)] = 0;  // the top row
+    f->setStates(states);
+    Part* part = f->get_block(0);
+    ASSERT_EQ(part->getMargins().size(), 1u);
+    const engine::Sprite* margin = part->getMargins().front();
+    const engine::Sprite* run = nullptr;
+    for (engine::Sprite* sprite : part->getSprites())
+        if (sprite->getTag() == 0) run = sprite;
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(margin->getTag(), -2);
+    EXPECT_EQ(margin->getColor(), engine::Color3B::WHITE);
+    EXPECT_EQ(margin->getBoundingBox().origin, run->getBoundingBox().origin);
+    EXPECT_EQ(margin->getBoundingBox().size, run->getBoundingBox().size);
+    EXPECT_LT(margin->getOrderOfArrival(), run->getOrderOfArrival());  // drawn first
+    f->setStates(std::vector<int>(25, -2));
+    EXPECT_TRUE(part->getMargins().empty());
 }
 
 // A fill fades in over 0.175 s; the callback has already stored the state; the block is

@@ -1,7 +1,8 @@
 // Offscreen pictures of the board with its heads-up display, compared with checked-in references
 // in tests/data/game: each controls version in both app types, mid-gesture so that the counter
-// and the pens show. On a mismatch the drawn and difference pictures are written under the build
-// folder; KELO_UPDATE_REFERENCES=1 rewrites the references instead.
+// and the pens show, the hints tip on a tablet, and the open menu of a random puzzle. On a mismatch
+// the drawn and difference pictures are written under the build folder; KELO_UPDATE_REFERENCES=1
+// rewrites the references instead.
 #include "game/board/filler.h"
 #include "kelo/ui/text.h"
 #include "play_fixture.h"
@@ -91,6 +92,29 @@ TEST_F(HudPictureThreaded, ColourFillerPens) {
     tap(cell_point(4, 12));
     run_for(0.5f);
     expect_picture("hud_colour_filler");
+}
+
+// The hints tip on a 4:3 tablet: its column stands on the hint button at the left edge, the
+// bulb and the text centred in it over the arrow.
+TEST_F(HudPictureThreaded, HintsTipOnATablet) {
+    start(Window{768, 1024, "width_720", "hud_320"}, true);
+    open(make_puzzle(pattern(15, 15, 1)), 0, Path::ENGINE, nullptr, true);
+    frames(3);
+    ASSERT_TRUE(hud->is_hint_showing());
+    run_for(1.0f);
+    expect_picture("hud_hints_tip_tablet");
+}
+
+// Every entry of the menu: a random puzzle (new puzzle) after a slot save (save and load).
+TEST_F(HudPictureThreaded, OpenMenuOfARandomPuzzle) {
+    start(Window(), true);
+    open(make_puzzle(pattern(15, 15, 1), "", 1851, 2, 0), 0);
+    frames(3);
+    hud->show_load_icon();
+    hud->toggleMenu();
+    run_for(0.5f);
+    ASSERT_TRUE(hud->isMenuOpened());
+    expect_picture("hud_menu_random_puzzle");
 }
 
 }  // namespace

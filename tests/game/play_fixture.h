@@ -141,14 +141,14 @@ protected:
     Preferences* preferences() { return t_singleton<Preferences>::i(); }
 
     // The board, display and input mode of `puzzle` with the given input version.
+    // Without `tips` the one-time tips count as shown, since they would cover the board.
     void open(std::shared_ptr<Puzzle> puzzle, int controls_version, Path p = Path::ENGINE,
-              Tutorial* tutorial = nullptr) {
+              Tutorial* tutorial = nullptr, bool tips = false) {
         close();
         path = p;
         preferences()->set_controls_version(controls_version);
-        // The one-time tips would cover the board.
-        t_singleton<kelo::common_preferences>::i()->set_hint_showed("hints", true);
-        t_singleton<kelo::common_preferences>::i()->set_hint_showed("controls", true);
+        t_singleton<kelo::common_preferences>::i()->set_hint_showed("hints", !tips);
+        t_singleton<kelo::common_preferences>::i()->set_hint_showed("controls", !tips);
         play = std::make_unique<PlayLayout>();
         play->puzzle = std::move(puzzle);
         play->tutorial = tutorial;

@@ -14,7 +14,8 @@ VARS = {
         "gap": "max(1, round(2*s))",      # margin around each 5 x 5 block
         "cells5": "5*cell",
         "frame_h": "round(32*s)",         # paper strip around the board
-        "digit_w": "round(cell*0.5)",     # two digits fit a cell: 0.45 w either side of its centre
+        "digit_w": "round(cell*0.42)",    # two digits, 0.45 w either side of a cell's centre, fill
+                                          # 0.8 of the cell and leave the rest to the next clue
         "digit_h": "round(cell*0.72)",
         "highlight": "round(cell*1.3)",
     },
@@ -35,9 +36,11 @@ CROSS = '<path d="M31 31L69 69M69 31L31 69" stroke="#8796a1" stroke-width="8" st
 DOT = '<circle cx="50" cy="50" r="9.5" fill="#8796a1"/>'
 COLOUR_MARK = '<path d="M100 100H70L100 70Z" fill="#a8a8a8"/>'
 EMPTY = {"face": "#f7f2e6", "line": "#ddd3bf", "margin": "#8f9ba4", "mark": ""}
-WHITE = {"face": "#ffffff", "line": "#e3e3e3", "margin": "#b3b3b3", "mark": ""}
+# The fill pictures are tinted at run time; their margin stays clear, so the block separators
+# (drawn by an empty piece underneath) keep their colour beside a filled run.
+WHITE = {"face": "#ffffff", "line": "#e3e3e3", "margin": "none", "mark": ""}
 BLOCK = "5*cell+2*gap"
-SLASH = "M8 64L42 8"
+SLASH = "M7 64L41 8"
 
 
 def game_frames():

@@ -1,9 +1,10 @@
 // board_snapshot: draws a catalogue puzzle's board offscreen into a PNG, for looking at boards.
-//   board_snapshot --db FILE --id N [--board TEXT] [--size WxH] [--zoom Z] [--app-type 0|1]
-//                  [--assets DIR] --out FILE.png
+//   board_snapshot --db FILE --id N [--board TEXT] [--size WxH] [--zoom Z] [--at X,Y]
+//                  [--app-type 0|1] [--assets DIR] --out FILE.png
 // --board takes the saved-board characters ('.' empty, '/' crossed, '0' + i colour i of the
 // puzzle); its length must be the puzzle's cell count. Without --zoom the whole board is
-// shown.
+// shown; --at puts that point of the board (points from its lower-left corner) at the middle of
+// the picture, to look closely at a corner or an edge.
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -19,7 +20,7 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: board_snapshot --db FILE --id N [--board TEXT] [--size WxH] [--zoom Z] "
-                 "[--app-type 0|1] [--assets DIR] --out FILE.png\n");
+                 "[--at X,Y] [--app-type 0|1] [--assets DIR] --out FILE.png\n");
     return 2;
 }
 
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
     bool has_board = false;
     int id = -1;
     float zoom = 0;
+    bool has_at = false;
+    float at_x = 0, at_y = 0;
     board_stage::Options options;
     options.assets = BOARD_ASSETS_DIR;
     for (int i = 1; i < argc; ++i) {
@@ -58,6 +61,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--zoom") {
             zoom = static_cast<float>(std::atof(value.c_str()));
             if (!(zoom > 0 && zoom <= 8)) return usage();
+        } else if (arg == "--at") {
+            if (std::sscanf(value.c_str(), "%f,%f", &at_x, &at_y) != 2) return usage();
+            has_at = true;
         } else if (arg == "--app-type") {
             options.app_type = value == "1" ? kelo::app::COLOR : kelo::app::ORIGINAL;
         } else if (arg == "--assets") {
@@ -103,13 +109,23 @@ int main(int argc, char** argv) {
     field->checkAllCells(true);
     field->set_to_default_position_and_scale();
     // The whole board unless a zoom is asked for.
-    field->get_container()->setScale(zoom > 0 ? zoom : field->get_min_possible_scale());
+    engine::Node* container = field->get_container();
+    const float scale = zoom > 0 ? zoom : field->get_min_possible_scale();
+    container->setScale(scale);
+    if (has_at) {
+        const engine::Vec2 anchor = container->getAnchorPointInPoints();
+        const engine::Vec2 middle(options.width / 2, options.height / 2);
+        field->set_container_position(middle - (engine::Vec2(at_x, at_y) - anchor) * scale);
+    }
     stage.frames(2, 0);
     engine::ImageRGBA image;
     if (!stage.capture(image, &error)) return fail(error);
     if (!engine::writePNG(out, image, &error)) return fail(error);
-    std::printf("%s: puzzle %d, %dx%d, %s\n", out.c_str(), id, puzzle->width, puzzle->height,
-                has_board ? "with a board" : "empty");
+    const FieldSizes& sizes = field->get_sizes();
+    std::printf("%s: puzzle %d, %dx%d, %s, board %dx%d points (frame %d, palette band %d)\n",
+                out.c_str(), id, puzzle->width, puzzle->height,
+                has_board ? "with a board" : "empty", sizes.outer_width,
+                sizes.outer_height + 2 * sizes.palette_band, sizes.frame, sizes.palette_band);
     t_singleton<kelo::Puzzles_db>::destroy();
     return 0;
 }
