@@ -20,6 +20,9 @@ namespace {
 // atomic and made once under a lock.
 std::atomic<Director*> g_director{nullptr};
 std::mutex g_director_mutex;
+// Counts across director instances, so a view never mistakes a fresh director's requests for
+// ones it has drawn.
+std::atomic<uint64_t> g_redraw_requests{0};
 }  // namespace
 
 Director* Director::getInstanceIfExists() {
@@ -116,7 +119,17 @@ void Director::run(const std::function<bool()>& keep_running) {
     }
 }
 
+void Director::requestRedraw() {
+    g_redraw_requests.fetch_add(1, std::memory_order_relaxed);
+}
+
+uint64_t Director::getRedrawRequests() {
+    return g_redraw_requests.load(std::memory_order_relaxed);
+}
+
 void Director::startAnimation() {
+    // Coming back shows the scene as it is now.
+    if (!_animating) requestRedraw();
     _animating = true;
 }
 
@@ -173,6 +186,7 @@ void Director::runWithScene(Scene* scene) {
     }
     scene->retain();
     _running_scene = scene;
+    requestRedraw();
     scene->onEnter();
     if (_running_scene == scene) scene->onEnterTransitionDidFinish();
 }
@@ -182,6 +196,7 @@ void Director::replaceScene(Scene* scene) {
     scene->retain();
     endRunningScene();
     _running_scene = scene;
+    requestRedraw();
     scene->onEnter();
     if (_running_scene == scene) scene->onEnterTransitionDidFinish();
 }
@@ -194,6 +209,7 @@ void Director::endRunningScene() {
     old->cleanup();
     // Cleared after the hooks, so they still see their scene as the running one.
     if (_running_scene == old) _running_scene = nullptr;
+    requestRedraw();
     old->release();
 }
 

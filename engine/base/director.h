@@ -71,6 +71,13 @@ public:
     // answers false. Each frame's dt is measured (and clamped to MAX_FRAME_TIME).
     void run(const std::function<bool()>& keep_running = {});
 
+    // Something on screen changed (a node's look, the scene, the view): the next frame is drawn.
+    // Node setters, labels, textures and the view call it; frames without a request since the
+    // last drawn one are not drawn. Any thread.
+    static void requestRedraw();
+    // How many requests there have been so far (the view compares it with the last drawn frame).
+    static uint64_t getRedrawRequests();
+
     void startAnimation();
     void stopAnimation();
     bool isAnimating() const { return _animating; }

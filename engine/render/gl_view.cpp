@@ -157,6 +157,7 @@ void GLView::attach() {
     if (_attached_director == director) return;
     detach();
     _attached_director = director;
+    _picture_valid = false;
     director->setOpenGLView(this);
     director->setViewMetrics(_metrics);
     // The pump also runs while the animation is stopped: it reads the restore that resumes it.
@@ -221,6 +222,7 @@ void GLView::updateMetrics() {
     m.visible_origin = Vec2::ZERO;
     m.visible_size = design;
     _metrics = m;
+    _picture_valid = false;
     if (_attached_director && Director::getInstanceIfExists() == _attached_director) {
         _attached_director->setViewMetrics(_metrics);
     }
@@ -242,7 +244,16 @@ Renderer* GLView::getRenderer() {
     return _renderer.get();
 }
 
+void GLView::setClearColor(const Color4B& color) {
+    if (color == _clear_color) return;
+    _clear_color = color;
+    Director::requestRedraw();
+}
+
 void GLView::drawScene() {
+    // Requests made while drawing (layout run by a visit) are drawn in the next frame.
+    _shown_requests = Director::getRedrawRequests();
+    _picture_valid = true;
     _renderer->beginFrame(_metrics, _clear_color);
     Director* director = Director::getInstanceIfExists();
     Scene* scene = director ? director->getRunningScene() : nullptr;
@@ -254,8 +265,13 @@ void GLView::drawScene() {
 
 void GLView::renderFrame() {
     if (_window == nullptr || !_renderer) return;
+    if (_picture_valid && _shown_requests == Director::getRedrawRequests()) {
+        ++_unchanged_frames;
+        return;
+    }
     drawScene();
     SDL_RenderPresent(_sdl->renderer);
+    ++_presented_frames;
 }
 
 bool GLView::readPixels(ImageRGBA& out, std::string* error) {
@@ -279,6 +295,7 @@ bool GLView::readPixels(ImageRGBA& out, std::string* error) {
         return false;
     }
     SDL_RenderPresent(_sdl->renderer);
+    ++_presented_frames;
     return true;
 }
 
@@ -317,6 +334,7 @@ void GLView::pollEvents() {
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
                     if (director) director->end();
                 } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    _picture_valid = false;
                     int pw = e.window.data1, ph = e.window.data2;
                     SDL_GetRendererOutputSize(_sdl->renderer, &pw, &ph);
                     if (pw > 0 && ph > 0 && (pw != _frame_size.width || ph != _frame_size.height)) {
@@ -327,6 +345,9 @@ void GLView::pollEvents() {
                     SDL_GetWindowSize(window, &ww, &wh);
                     ratio_x = ww > 0 ? _frame_size.width / static_cast<float>(ww) : 1.0f;
                     ratio_y = wh > 0 ? _frame_size.height / static_cast<float>(wh) : 1.0f;
+                } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                    // The window system lost the picture (uncovered, restored).
+                    _picture_valid = false;
                 } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     // A button released outside the window never comes back.
                     cancelPointer();
@@ -338,6 +359,7 @@ void GLView::pollEvents() {
                     }
                 } else if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
                            e.window.event == SDL_WINDOWEVENT_SHOWN) {
+                    _picture_valid = false;
                     if (_minimized) {
                         _minimized = false;
                         if (_on_visibility) _on_visibility(true);

@@ -76,18 +76,23 @@ public:
     }
 
     // ---- Drawing -------------------------------------------------------------------------
-    void setClearColor(const Color4B& color) { _clear_color = color; }
+    void setClearColor(const Color4B& color);
     const Color4B& getClearColor() const { return _clear_color; }
-    // Clears, draws the director's running scene and shows the result.
+    // Clears, draws the director's running scene and shows the result, when something on
+    // screen changed since the last frame shown (Director::requestRedraw), on the first frame
+    // and after the window was exposed or resized; otherwise the window keeps its picture.
     void renderFrame();
     // Draws the running scene now and returns its pixels / writes them as a PNG.
     // False (with the reason) on failure.
     bool readPixels(ImageRGBA& out, std::string* error = nullptr);
     bool captureToPNG(const std::string& path, std::string* error = nullptr);
     Renderer* getRenderer();
-    // Draw calls and quads of the last frame.
+    // Draw calls and quads of the last frame drawn.
     size_t getLastDrawCalls() const { return _last_draw_calls; }
     size_t getLastQuads() const { return _last_quads; }
+    // Frames drawn and shown (captures included), and frames that had nothing new to show.
+    uint64_t getPresentedFrames() const { return _presented_frames; }
+    uint64_t getUnchangedFrames() const { return _unchanged_frames; }
 
     // ---- Input ---------------------------------------------------------------------------
     // Reads pending window events and hands them on (the frame hook calls this).
@@ -145,6 +150,12 @@ private:
     std::function<double()> _input_clock;
     size_t _last_draw_calls = 0;
     size_t _last_quads = 0;
+    // The redraw requests the window's picture shows; false until a frame was shown or after
+    // the window lost its picture.
+    uint64_t _shown_requests = 0;
+    bool _picture_valid = false;
+    uint64_t _presented_frames = 0;
+    uint64_t _unchanged_frames = 0;
 
     Director* _attached_director = nullptr;
     int _pump_hook = 0;

@@ -487,6 +487,13 @@ void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
     _h_alignment = h;
     _v_alignment = v;
     _texture_dirty = true;
+    changed();
+}
+
+void Label::setTextColor(const Color4B& color) {
+    if (color == _text_color) return;
+    _text_color = color;
+    changed();
 }
 
 std::vector<std::string> Label::getFontFilesUsed() const {
@@ -533,6 +540,7 @@ void Label::updateLayout() {
     _chain = _uses_ttf ? lib->chainForFile(_ttf_full_path) : lib->chainForFamily(_system_font);
     _lines.clear();
     _texture_dirty = true;
+    changed();
     int size = fontPixels(getFontSize());
     float wrap = _dimensions.width;
 

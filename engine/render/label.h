@@ -95,7 +95,7 @@ public:
     TextVAlignment getVerticalAlignment() const { return _v_alignment; }
 
     // Multiplied with the node's displayed colour and opacity when drawn.
-    virtual void setTextColor(const Color4B& color) { _text_color = color; }
+    virtual void setTextColor(const Color4B& color);
     const Color4B& getTextColor() const { return _text_color; }
 
     int getStringNumLines() const { return static_cast<int>(_lines.size()); }

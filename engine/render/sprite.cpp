@@ -98,6 +98,7 @@ bool Sprite::initWithSpriteFrameName(const std::string& name) {
 
 void Sprite::setTexture(Texture2D* texture) {
     bool had_texture = static_cast<bool>(_texture);
+    if (texture != _texture.get()) changed();
     _texture = texture;
     if (texture != nullptr && !had_texture && _rect.size.width == 0 && _rect.size.height == 0) {
         setTextureRect(Rect(Vec2::ZERO, texture->getContentSizeInPixels()), false,
@@ -114,6 +115,7 @@ void Sprite::setTextureRect(const Rect& rect) {
 }
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmed_size) {
+    if (rect != _rect || rotated != _rect_rotated) changed();
     _rect = rect;
     _rect_rotated = rotated;
     setContentSize(untrimmed_size);
@@ -122,13 +124,37 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimme
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
     if (frame == nullptr) return;
     _frame = frame;
-    if (frame->getTexture() != nullptr) _texture = frame->getTexture();
+    if (frame->getTexture() != nullptr && frame->getTexture() != _texture.get()) {
+        _texture = frame->getTexture();
+        changed();
+    }
+    if (frame->getOffset() != _offset) changed();
     _offset = frame->getOffset();
     setTextureRect(frame->getRect(), frame->isRotated(), frame->getOriginalSize());
 }
 
 void Sprite::setSpriteFrame(const std::string& name) {
     setSpriteFrame(SpriteFrameCache::getInstance()->getSpriteFrameByName(name));
+}
+
+void Sprite::setFlippedX(bool flipped) {
+    if (flipped != _flipped_x) changed();
+    _flipped_x = flipped;
+}
+
+void Sprite::setFlippedY(bool flipped) {
+    if (flipped != _flipped_y) changed();
+    _flipped_y = flipped;
+}
+
+void Sprite::setBlendFunc(const BlendFunc& blend) {
+    if (blend != _blend) changed();
+    _blend = blend;
+}
+
+void Sprite::setGreyscale(bool greyscale) {
+    if (greyscale != _greyscale) changed();
+    _greyscale = greyscale;
 }
 
 bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {

@@ -55,16 +55,16 @@ public:
     // The trim offset in use (of the trimmed centre from the untrimmed centre).
     const Vec2& getOffsetPosition() const { return _offset; }
 
-    virtual void setFlippedX(bool flipped) { _flipped_x = flipped; }
-    virtual void setFlippedY(bool flipped) { _flipped_y = flipped; }
+    virtual void setFlippedX(bool flipped);
+    virtual void setFlippedY(bool flipped);
     bool isFlippedX() const { return _flipped_x; }
     bool isFlippedY() const { return _flipped_y; }
 
-    virtual void setBlendFunc(const BlendFunc& blend) { _blend = blend; }
+    virtual void setBlendFunc(const BlendFunc& blend);
     const BlendFunc& getBlendFunc() const { return _blend; }
 
     // Draws with a greyscale copy of the texture (colour tint and opacity still apply).
-    virtual void setGreyscale(bool greyscale) { _greyscale = greyscale; }
+    virtual void setGreyscale(bool greyscale);
     bool isGreyscale() const { return _greyscale; }
 
     void draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags) override;

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstring>
 
+#include "engine/base/director.h"
+
 namespace engine {
 
 namespace {
@@ -43,6 +45,9 @@ bool Texture2D::initWithImage(ImageRGBA image, PixelFormat format) {
         image.pixels.size() < static_cast<size_t>(image.width) * image.height * 4) {
         return false;
     }
+    // A texture given new pixels may be on screen already (a fresh one is shown through the
+    // sprite that takes it).
+    if (!_image.empty()) Director::requestRedraw();
     _image = std::move(image);
     _content_size = getContentSizeInPixels();
     applyFormat(format);
@@ -64,6 +69,7 @@ bool Texture2D::initWithRGBA8888(const uint8_t* data, size_t length, int width, 
 }
 
 void Texture2D::setTexParameters(const TexParams& params) {
+    if (params != _params) Director::requestRedraw();
     _params = params;
     if (_greyscale) _greyscale->setTexParameters(params);
 }

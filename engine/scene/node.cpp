@@ -31,6 +31,20 @@ std::vector<RefPtr<Node>> snapshot(const std::vector<Node*>& list) {
 
 }  // namespace
 
+bool Node::isShown() const {
+    const Node* node = this;
+    for (; node->_parent != nullptr; node = node->_parent) {
+        if (!node->_visible) return false;
+    }
+    if (!node->_visible) return false;
+    Director* director = Director::getInstanceIfExists();
+    return director != nullptr && director->getRunningScene() == node;
+}
+
+void Node::changed() const {
+    if (isShown()) Director::requestRedraw();
+}
+
 uint64_t Node::nextOrderOfArrival() {
     static uint64_t counter = 0;
     return ++counter;
@@ -81,6 +95,7 @@ void Node::insertChild(std::vector<Node*>& list, bool& dirty, Node* child, int z
     child->retain();
     list.push_back(child);
     dirty = true;
+    if (child->_visible) changed();
     child->_local_z_order = z;
     child->_order_of_arrival = nextOrderOfArrival();
     child->setParent(this);
@@ -141,6 +156,7 @@ void Node::detachChild(std::vector<Node*>& list, size_t index, bool cleanup) {
     auto at = std::find(list.begin(), list.end(), child);
     if (at == list.end()) return;  // a hook removed it already
     list.erase(at);
+    if (child->_visible) changed();
     child->setParent(nullptr);
     child->release();
 }
@@ -180,6 +196,7 @@ void Node::reorderChild(Node* child, int local_z_order) {
     if (child == nullptr || child->_parent != this) return;
     child->_local_z_order = local_z_order;
     child->_order_of_arrival = nextOrderOfArrival();
+    child->changed();
     if (std::find(_children.begin(), _children.end(), child) != _children.end()) {
         _children_dirty = true;
     } else {
@@ -246,6 +263,14 @@ void Node::reorderProtectedChild(Node* child, int local_z_order) {
 
 // ---- Identity ----------------------------------------------------------------------------
 
+void Node::setVisible(bool visible) {
+    if (visible == _visible) return;
+    // Shown before or after the change: only the ancestors' visibility decides.
+    _visible = true;
+    changed();
+    _visible = visible;
+}
+
 void Node::setLocalZOrder(int z) {
     if (_parent != nullptr) {
         if (z != _local_z_order) _parent->reorderChild(this, z);
@@ -273,6 +298,7 @@ void Node::applyPosition(float x, float y) {
     if (_position.x == x && _position.y == y) return;
     _position = Vec2(x, y);
     _local_transform_dirty = _transform_dirty = true;
+    changed();
 }
 
 void Node::setAnchorPoint(const Vec2& anchor) {
@@ -280,12 +306,14 @@ void Node::setAnchorPoint(const Vec2& anchor) {
     _anchor_point = anchor;
     _anchor_in_points = Vec2(_content_size.width * anchor.x, _content_size.height * anchor.y);
     _local_transform_dirty = _transform_dirty = true;
+    changed();
 }
 
 void Node::setIgnoreAnchorPointForPosition(bool ignore) {
     if (ignore == _ignore_anchor) return;
     _ignore_anchor = ignore;
     _local_transform_dirty = _transform_dirty = true;
+    changed();
 }
 
 void Node::setContentSize(const Size& size) {
@@ -294,30 +322,36 @@ void Node::setContentSize(const Size& size) {
     _anchor_in_points = Vec2(size.width * _anchor_point.x, size.height * _anchor_point.y);
     _local_transform_dirty = _transform_dirty = true;
     _content_size_dirty = true;
+    changed();
 }
 
 void Node::setScale(float scale) {
+    if (_scale_x != scale || _scale_y != scale) changed();
     _scale_x = _scale_y = _scale_z = scale;
     _local_transform_dirty = _transform_dirty = true;
 }
 
 void Node::setScale(float scale_x, float scale_y) {
+    if (_scale_x != scale_x || _scale_y != scale_y) changed();
     _scale_x = scale_x;
     _scale_y = scale_y;
     _local_transform_dirty = _transform_dirty = true;
 }
 
 void Node::setScaleX(float scale_x) {
+    if (_scale_x != scale_x) changed();
     _scale_x = scale_x;
     _local_transform_dirty = _transform_dirty = true;
 }
 
 void Node::setScaleY(float scale_y) {
+    if (_scale_y != scale_y) changed();
     _scale_y = scale_y;
     _local_transform_dirty = _transform_dirty = true;
 }
 
 void Node::setRotation(float degrees) {
+    if (_rotation != degrees) changed();
     _rotation = degrees;
     _local_transform_dirty = _transform_dirty = true;
 }
@@ -334,8 +368,10 @@ void Node::setOpacity(uint8_t opacity) {
 }
 
 void Node::updateDisplayedOpacity(uint8_t parent_opacity) {
-    _displayed_opacity =
+    const uint8_t displayed =
         static_cast<uint8_t>(static_cast<unsigned>(_opacity) * parent_opacity / 255u);
+    if (displayed != _displayed_opacity) changed();
+    _displayed_opacity = displayed;
     updateColor();
     uint8_t passed = _cascade_opacity ? _displayed_opacity : 255;
     for (auto* list : {&_protected_children, &_children}) {
@@ -365,8 +401,10 @@ void Node::updateDisplayedColor(const Color3B& parent_color) {
     auto mul = [](uint8_t a, uint8_t b) {
         return static_cast<uint8_t>(static_cast<unsigned>(a) * b / 255u);
     };
-    _displayed_color = Color3B(mul(_color.r, parent_color.r), mul(_color.g, parent_color.g),
-                               mul(_color.b, parent_color.b));
+    const Color3B displayed(mul(_color.r, parent_color.r), mul(_color.g, parent_color.g),
+                            mul(_color.b, parent_color.b));
+    if (displayed != _displayed_color) changed();
+    _displayed_color = displayed;
     updateColor();
     Color3B passed = _cascade_color ? _displayed_color : Color3B::WHITE;
     for (auto* list : {&_protected_children, &_children}) {

@@ -138,8 +138,12 @@ public:
 
     // An invisible node is not drawn, nor its subtree; it keeps running actions and timers
     // and keeps its touch listeners (listeners test visibility themselves).
-    virtual void setVisible(bool visible) { _visible = visible; }
+    virtual void setVisible(bool visible);
     virtual bool isVisible() const { return _visible; }
+
+    // Whether the node is drawn: visible, with every ancestor, in the director's running scene
+    // (culling aside).
+    bool isShown() const;
 
     // ---- Opacity and colour --------------------------------------------------------------
     // displayed = own x parent's displayed / 255 when the parent cascades, else own.
@@ -246,6 +250,10 @@ public:
 protected:
     // Hook run when the displayed opacity or colour has changed (sprites refresh their tint).
     virtual void updateColor() {}
+
+    // What the node shows has changed: when it is shown, the next frame is drawn
+    // (Director::requestRedraw).
+    void changed() const;
 
     // The node's world transform needs recomputing at the next visit.
     void setTransformDirty() { _transform_dirty = true; }

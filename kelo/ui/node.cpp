@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/base/director.h"
 #include "engine/render/renderer.h"
 
 namespace kelo {
@@ -306,6 +307,8 @@ void Node::addNodeToUpdateQueue(Node* node) {
     UpdateQueue& q = queue();
     if (!q.queued.insert(node).second) return;
     q.order.push_back(node);
+    // The queue is drained while the scene is drawn, so a queued node needs a frame drawn.
+    engine::Director::requestRedraw();
 }
 
 void Node::removeNodeFromUpdateQueue(Node* node) {
@@ -341,6 +344,7 @@ void Node::updateNodes() {
     }
     if (--q.drain_depth == 0) {
         q.passes.clear();
+        if (!q.held_back.empty()) engine::Director::requestRedraw();
         for (Node* node : q.held_back) q.order.push_back(node);
         q.held_back.clear();
     }
