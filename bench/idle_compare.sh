@@ -15,7 +15,6 @@ jar=$build/host/nonogram-host.jar
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 java_bin=java
 [ -n "${JAVA_HOME:-}" ] && [ -x "$JAVA_HOME/bin/java" ] && java_bin=$JAVA_HOME/bin/java
-ticks=$(getconf CLK_TCK)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -65,30 +64,8 @@ if ! cc -O2 -o "$bare" "$work/bare.c" $(pkg-config --cflags --libs sdl2) 2>"$wor
   bare=""
 fi
 
-# cpu_ticks PID: user + system time of the process so far.
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-
-# share PID LOG START_LINE END_LINE: CPU % of one core between two lines of the log. The process
-# holds after the end line (the scripts end with "hold"), so its time is read while it runs; then
-# it is ended.
-share() {
-  local pid=$1 log=$2 start t0 t1 used
-  until grep -q "^$3\$" "$log"; do
-    kill -0 "$pid" 2>/dev/null || { echo "idle_compare: ended early (see $log)" >&2; return 1; }
-    sleep 0.05
-  done
-  start=$(cpu_ticks "$pid")
-  t0=$(date +%s.%N)
-  until grep -q "^$4\$" "$log"; do
-    kill -0 "$pid" 2>/dev/null || { echo "idle_compare: ended early (see $log)" >&2; return 1; }
-    sleep 0.05
-  done
-  used=$(( $(cpu_ticks "$pid") - start ))
-  t1=$(date +%s.%N)
-  kill -KILL "$pid" 2>/dev/null
-  awk -v u="$used" -v hz="$ticks" -v a="$t0" -v b="$t1" \
-    'BEGIN { printf "%.1f", 100 * u / hz / (b - a) }'
-}
+# shellcheck source=bench/cpu_share.sh
+. bench/cpu_share.sh
 
 # host NAME APP_TYPE ECONOMY SCRIPT: starts the host in the background on a fresh data folder;
 # sets $host_pid and $host_log.
@@ -137,13 +114,13 @@ for i in $(seq 200); do printf 'idle 0.01\nsay frame\n'; done >"$work/start.txt"
 echo hold >>"$work/start.txt"
 
 host title 0 1 "$work/title.txt"
-title=$(share "$host_pid" "$host_log" "script: idle-start" "script: idle-end") || exit 1
+title=$(cpu_share "$host_pid" "$host_log" "script: idle-start" "script: idle-end") || exit 1
 wait "$host_pid" 2>/dev/null
 host slow 1 1 "$work/puzzle.txt"
-slow=$(share "$host_pid" "$host_log" "script: idle-start" "script: idle-end") || exit 1
+slow=$(cpu_share "$host_pid" "$host_log" "script: idle-start" "script: idle-end") || exit 1
 wait "$host_pid" 2>/dev/null
 host normal 1 0 "$work/puzzle.txt"
-normal=$(share "$host_pid" "$host_log" "script: idle-start" "script: idle-end") || exit 1
+normal=$(cpu_share "$host_pid" "$host_log" "script: idle-start" "script: idle-end") || exit 1
 wait "$host_pid" 2>/dev/null
 
 bare_share() {
@@ -153,7 +130,7 @@ bare_share() {
   local pid=$!
   # The first second is the start; the share is read over the rest.
   (sleep 1; echo measure-start >>"$log"; sleep "$((seconds - 1))"; echo measure-end >>"$log") &>/dev/null &
-  share "$pid" "$log" "measure-start" "measure-end"
+  cpu_share "$pid" "$log" "measure-start" "measure-end"
 }
 bare60=n/a bare10=n/a
 if [ -n "$bare" ]; then

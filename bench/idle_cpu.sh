@@ -14,7 +14,6 @@ puzzle=50  # 15 x 12, the first of level 2
 jar=$build/host/nonogram-host.jar
 [ -e "$jar" ] || { echo "idle_cpu: $jar is missing (build first)" >&2; exit 1; }
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-ticks=$(getconf CLK_TCK)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cat >"$work/idle.txt" <<SCRIPT
@@ -29,8 +28,8 @@ say idle-end
 hold
 SCRIPT
 
-# cpu_ticks PID: user + system time of the process so far.
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# shellcheck source=bench/cpu_share.sh
+. bench/cpu_share.sh
 
 measure() {
   local economy=$1 data=$work/data-$1 log=$work/log-$1
@@ -40,24 +39,7 @@ measure() {
     "$economy" "$puzzle" >"$data/settings.json"
   java -Djava.library.path="$build" -jar "$jar" --assets assets --headless --writable "$data" \
     --script "$work/idle.txt" --capture-dir "$work" >"$log" 2>&1 &
-  local pid=$! start="" t0 t1
-  until grep -q '^script: idle-start$' "$log"; do
-    kill -0 "$pid" 2>/dev/null || { echo "idle_cpu: the host ended early (see $log)" >&2; return 1; }
-    sleep 0.05
-  done
-  start=$(cpu_ticks "$pid")
-  t0=$(date +%s.%N)
-  until grep -q '^script: idle-end$' "$log"; do
-    kill -0 "$pid" 2>/dev/null || { echo "idle_cpu: the host ended early (see $log)" >&2; return 1; }
-    sleep 0.05
-  done
-  local now used
-  now=$(cpu_ticks "$pid") || { echo "idle_cpu: the host's CPU time cannot be read" >&2; return 1; }
-  t1=$(date +%s.%N)
-  used=$((now - start))
-  kill -KILL "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  awk -v u="$used" -v hz="$ticks" -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f", 100 * u / hz / (b - a) }'
+  cpu_share $! "$log" 'script: idle-start' 'script: idle-end'
 }
 
 slow=$(measure 1) || exit 1

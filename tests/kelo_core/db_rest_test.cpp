@@ -44,47 +44,14 @@ void damage_page(const std::string& path, int page, int page_size) {
 
 // Every row of a table, keyed by rowid, its columns joined; empty when it does not read whole.
 std::map<int64_t, std::string> rows_of(sqlite3* db, const std::string& table) {
-    std::map<int64_t, std::string> rows;
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, ("SELECT rowid, * FROM " + table).c_str(), -1, &stmt, nullptr) !=
-        SQLITE_OK) {
-        return rows;
-    }
-    int rc = SQLITE_ROW;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        std::string joined;
-        for (int i = 1; i < sqlite3_column_count(stmt); ++i) {
-            const unsigned char* text = sqlite3_column_text(stmt, i);
-            joined +=
-                std::string(text != nullptr ? reinterpret_cast<const char*>(text) : "~") + "|";
-        }
-        rows[sqlite3_column_int64(stmt, 0)] = joined;
-    }
-    sqlite3_finalize(stmt);
-    if (rc != SQLITE_DONE) rows.clear();
+    bool whole = false;
+    std::map<int64_t, std::string> rows = damaged_db::rows_of(db, table, &whole);
+    if (!whole) rows.clear();
     return rows;
 }
 
-// The pages of a table or index in tree order, with their kind and number of cells.
-struct Page {
-    int number;
-    std::string kind;
-    int cells;
-};
-std::vector<Page> pages_of(sqlite3* db, const std::string& name) {
-    std::vector<Page> pages;
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, "SELECT pageno, pagetype, ncell FROM dbstat WHERE name=? ORDER BY path",
-                       -1, &stmt, nullptr);
-    sqlite3_bind_text(stmt, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        pages.push_back({sqlite3_column_int(stmt, 0),
-                         reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)),
-                         sqlite3_column_int(stmt, 2)});
-    }
-    sqlite3_finalize(stmt);
-    return pages;
-}
+using damaged_db::Page;
+using damaged_db::pages_of;
 
 // The rowids whose rows differ between two tables ("+" only in a, "-" only in b, "~" changed).
 std::vector<std::string> differences(const std::map<int64_t, std::string>& a,
@@ -223,7 +190,7 @@ TEST_F(RestDbTest, WhatStillReadsIsCopiedBeforeTheFileIsMovedAside) {
         index_page = index.front().number;
         std::vector<Page> leaves;
         for (const Page& p : pages_of(db.getDb(), "saves"))
-            if (p.kind == "leaf") leaves.push_back(p);
+            if (p.leaf) leaves.push_back(p);
         ASSERT_GT(leaves.size(), 6u);
         const size_t middle = leaves.size() / 2;
         table_page = leaves[middle].number;
@@ -364,13 +331,7 @@ std::map<int64_t, std::string> rows_found_by_id(const std::string& path, int row
         sqlite3_reset(stmt);
         sqlite3_bind_int(stmt, 1, id);
         if (sqlite3_step(stmt) != SQLITE_ROW) continue;
-        std::string joined;
-        for (int i = 1; i < sqlite3_column_count(stmt); ++i) {
-            const unsigned char* text = sqlite3_column_text(stmt, i);
-            joined +=
-                std::string(text != nullptr ? reinterpret_cast<const char*>(text) : "~") + "|";
-        }
-        found[sqlite3_column_int64(stmt, 0)] = joined;
+        found[sqlite3_column_int64(stmt, 0)] = damaged_db::columns_of(stmt);
     }
     sqlite3_finalize(stmt);
     sqlite3_close_v2(db);

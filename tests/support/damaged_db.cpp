@@ -85,20 +85,22 @@ void write_saves(const std::string& path, int rows) {
     sqlite3_close_v2(db);
 }
 
+std::string columns_of(sqlite3_stmt* stmt) {
+    std::string joined;
+    for (int i = 1; i < sqlite3_column_count(stmt); ++i) {
+        const unsigned char* text = sqlite3_column_text(stmt, i);
+        joined += std::string(text != nullptr ? reinterpret_cast<const char*>(text) : "~") + "|";
+    }
+    return joined;
+}
+
 std::map<int64_t, std::string> rows_of(sqlite3* db, const std::string& table, bool* whole) {
     std::map<int64_t, std::string> rows;
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(db, ("SELECT rowid, * FROM " + table).c_str(), -1, &stmt, nullptr);
     if (rc == SQLITE_OK) {
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            std::string joined;
-            for (int i = 1; i < sqlite3_column_count(stmt); ++i) {
-                const unsigned char* text = sqlite3_column_text(stmt, i);
-                joined +=
-                    std::string(text != nullptr ? reinterpret_cast<const char*>(text) : "~") + "|";
-            }
-            rows[sqlite3_column_int64(stmt, 0)] = joined;
-        }
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+            rows[sqlite3_column_int64(stmt, 0)] = columns_of(stmt);
     }
     sqlite3_finalize(stmt);
     if (whole != nullptr) *whole = rc == SQLITE_DONE;

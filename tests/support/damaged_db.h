@@ -10,6 +10,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace damaged_db {
 
@@ -18,6 +19,10 @@ constexpr int PAGE_SIZE = 4096;
 // A new rest.db at `path` (replacing the file) with `rows` rows in "saves" (ids 1 .. rows, the
 // game's columns and puzzle_id index).
 void write_saves(const std::string& path, int rows);
+
+// The columns after the first (the rowid) of the statement's current row, joined with "|" (NULL
+// as "~").
+std::string columns_of(sqlite3_stmt* stmt);
 
 // The rows of a table by rowid, their columns joined; only what a plain scan reads before it
 // stops (`whole` says whether it read to the end).
