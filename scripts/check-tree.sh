@@ -7,8 +7,8 @@ root="${1:-$(dirname "$0")/..}"
 cd "$root"
 
 # The layer table: a folder, then the folders of the tree its files may include. A file takes the
-# row of the longest folder that holds it; a quoted include must start with one of the row's
-# folders. Engine below everything; kelo/core/base on the standard library and the dependencies
+# row of the longest folder that holds it; an include of the tree (quoted, or in angle brackets
+# and starting with engine/, kelo/ or game/) must start with one of the row's folders. Engine below everything; kelo/core/base on the standard library and the dependencies
 # only; kelo/core below kelo/ui; kelo/app (the delegate and the JNI exports) above both; kelo
 # below game; every logic/ folder on kelo/core/base and the logic folders only.
 LAYERS='
@@ -94,7 +94,7 @@ report=$(printf '%s\n' "$files" | grep -v '^$' | xargs -r grep -nHE '^\s*#\s*inc
     for (folder in allowed)
       if (index(f, folder "/") == 1 && length(folder) > length(best)) best = folder
     if (best == "") next
-    if (inc ~ /^"/) {
+    if (inc ~ /^"/ || name ~ /^(engine|kelo|game)\//) {
       k = split(allowed[best], ok, " "); good = 0
       for (i = 1; i <= k; i++) if (index(name, ok[i]) == 1) good = 1
       if (!good) print "layer\t" where " (" best " may include only " allowed[best] ")"

@@ -52,6 +52,8 @@ a logic folder includes the engine|game/board/logic/x.cpp|#include "engine/base/
 a logic folder includes kelo/ui|game/tutorials/logic/x.cpp|#include "kelo/ui/node.h"|layer table
 a logic folder includes kelo/core|game/data/logic/x.cpp|#include "kelo/core/preferences.h"|layer table
 a logic folder includes engine-bound game code|game/board/logic/x.cpp|#include "game/board/field.h"|layer table
+a logic folder includes the engine in angle brackets|game/board/logic/x.cpp|#include <engine/base/director.h>|layer table
+kelo/core includes kelo/ui in angle brackets|kelo/core/x.cpp|#include <kelo/ui/node.h>|layer table
 a logic folder includes JNI|game/board/logic/x.cpp|#include <jni.h>|layer table
 a game screen includes SDL|game/screens/x.cpp|#include <SDL.h>|SDL included
 an engine file off the SDL list includes SDL|engine/render/sprite.cpp|#include <SDL_log.h>|SDL included
