@@ -22,7 +22,7 @@
 #include "game/data/logic/puzzle.h"
 #include "game/data/preferences.h"
 #include "game/screens/layouts.h"
-#include "game/tutorials/tutorial_scene.h"
+#include "game/widgets/tutorial_scene.h"
 #include "kelo/core/async_task.h"
 #include "kelo/core/base/singleton.h"
 #include "kelo/core/fps_manager.h"
