@@ -73,7 +73,6 @@ protected:
     }
 
     void TearDown() override {
-        Layouts::set_game_factory([](int id) -> BaseLayout* { return GameLayout::create(id); });
         t_singleton<kelo::AsyncTask>::destroy();
         t_singleton<kelo::Notification>::destroy();
         engine::Director::destroyInstance();
