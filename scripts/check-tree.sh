@@ -1,27 +1,40 @@
 #!/usr/bin/env bash
 # The tree's rules: includes run one way along the layer table below, SDL and JNI stay in the
-# files listed for them, and every C++ file matches .clang-format.
+# files listed for them, no static initialiser in game/ or kelo/ runs code for its side effects,
+# and every C++ file matches .clang-format.
 # Usage: scripts/check-tree.sh [root]   (default: this checkout; its tests pass a planted tree)
 set -euo pipefail
 root="${1:-$(dirname "$0")/..}"
 cd "$root"
 
-# The layer table: a folder, then the folders of the tree its files may include. A file takes the
-# row of the longest folder that holds it; a quoted include must start with one of the row's
-# folders. Engine below everything; kelo/core/base on the standard library and the dependencies
-# only; kelo/core below kelo/ui; kelo/app (the delegate and the JNI exports) above both; kelo
-# below game; every logic/ folder on kelo/core/base and the logic folders only.
-LAYERS='
+# The layer table: a folder, then the folders of the tree its files may include (a line that
+# starts with a space goes on with the row above). A file takes the row of the longest folder
+# that holds it; an include of the tree (quoted, or in angle brackets and starting with engine/,
+# kelo/ or game/) must start with one of the row's folders. Engine below everything;
+# kelo/core/base on the standard library and the dependencies only; kelo/core below kelo/ui;
+# kelo/app (the delegate and the JNI exports) above both; kelo below game. Inside game/: the
+# logic folders, on kelo/core/base only and in the order data < board < tutorials, below all the
+# rest; then data < widgets < screens < board < tutorials < app, each on those below it. A folder
+# of game/ missing from the table reaches only the logic folders.
+GAME_LOGIC='game/data/logic/ game/board/logic/ game/tutorials/logic/'
+LAYERS="
 engine                engine/
 kelo/core/base        kelo/core/base/
 kelo/core             engine/ kelo/core/
 kelo/ui               engine/ kelo/core/ kelo/ui/
 kelo/app              engine/ kelo/core/ kelo/ui/ kelo/app/
-game/data/logic       kelo/core/base/ game/data/logic/ game/board/logic/ game/tutorials/logic/
-game/board/logic      kelo/core/base/ game/data/logic/ game/board/logic/ game/tutorials/logic/
+game/data/logic       kelo/core/base/ game/data/logic/
+game/board/logic      kelo/core/base/ game/data/logic/ game/board/logic/
 game/tutorials/logic  kelo/core/base/ game/data/logic/ game/board/logic/ game/tutorials/logic/
-game                  engine/ kelo/ game/
-'
+game/data             engine/ kelo/ $GAME_LOGIC game/data/
+game/widgets          engine/ kelo/ $GAME_LOGIC game/data/ game/widgets/
+game/screens          engine/ kelo/ $GAME_LOGIC game/data/ game/widgets/ game/screens/
+game/board            engine/ kelo/ $GAME_LOGIC game/data/ game/widgets/ game/screens/ game/board/
+game/tutorials        engine/ kelo/ $GAME_LOGIC game/data/ game/widgets/ game/screens/ game/board/
+                      game/tutorials/
+game/app              engine/ kelo/ game/
+game                  engine/ kelo/ $GAME_LOGIC
+"
 # System headers that only the engine's dependencies bring: never in kelo/core/base or logic/.
 ENGINE_DEPS='SDL|curl/|plist/|fontconfig|jni\.h'
 
@@ -73,10 +86,17 @@ report=$(printf '%s\n' "$files" | grep -v '^$' | xargs -r grep -nHE '^\s*#\s*inc
     return 0
   }
   BEGIN {
+    # A line that starts with a space goes on with the row above.
     n = split(layers, rows, "\n")
     for (i = 1; i <= n; i++) if (split(rows[i], cols, " ") > 0) {
-      allowed[cols[1]] = substr(rows[i], length(cols[1]) + 1)
-      gsub(/^ +| +$/, "", allowed[cols[1]])
+      if (rows[i] ~ /^ /) {
+        allowed[row] = allowed[row] " " rows[i]
+      } else {
+        row = cols[1]
+        allowed[row] = substr(rows[i], length(row) + 1)
+      }
+      gsub(/^ +| +$/, "", allowed[row])
+      gsub(/  +/, " ", allowed[row])
     }
   }
   {
@@ -94,7 +114,7 @@ report=$(printf '%s\n' "$files" | grep -v '^$' | xargs -r grep -nHE '^\s*#\s*inc
     for (folder in allowed)
       if (index(f, folder "/") == 1 && length(folder) > length(best)) best = folder
     if (best == "") next
-    if (inc ~ /^"/) {
+    if (inc ~ /^"/ || name ~ /^(engine|kelo|game)\//) {
       k = split(allowed[best], ok, " "); good = 0
       for (i = 1; i <= k; i++) if (index(name, ok[i]) == 1) good = 1
       if (!good) print "layer\t" where " (" best " may include only " allowed[best] ")"
@@ -108,6 +128,35 @@ jni=$(awk -F'\t' '$1 == "jni" { print $2 }' <<<"$report")
 [ -n "$against_table" ] && fail "Includes against the layer table:" "$against_table"
 [ -n "$sdl" ] && fail "SDL included outside the engine's SDL-bound files:" "$sdl"
 [ -n "$jni" ] && fail "<jni.h> included outside the JNI plumbing and exports:" "$jni"
+
+# Static initialisers that run code for its side effects (a hook set when the library loads): in
+# game/ and kelo/, a bool or a [[maybe_unused]] variable at namespace scope (its line starts in
+# column 0) whose initialiser, up to its ";", holds a call, a lambda or a parenthesised
+# expression; constexpr ones cannot have side effects. Hooks are set in game/app/composition.cpp.
+static_inits=$(printf '%s\n' "$files" | grep -E '^(game|kelo)/' | xargs -r awk '
+  function check(init) {
+    init = text
+    sub(/^[^=]*=/, "", init)
+    if (init ~ /[([]/) print start
+    pending = 0
+  }
+  FNR == 1 { pending = 0 }
+  pending {
+    text = text " " $0
+    if ($0 ~ /;/) check()
+    next
+  }
+  /constexpr/ { next }
+  /^(\[\[maybe_unused\]\][ \t]+)?((static|inline|const)[ \t]+)*bool[ \t]+[A-Za-z_][A-Za-z_0-9]*[ \t]*=/ ||
+  /^\[\[maybe_unused\]\][^(]*[ \t]=/ {
+    start = FILENAME ":" FNR ": " $0
+    text = $0
+    pending = 1
+    if ($0 ~ /;/) check()
+  }' || true)
+[ -n "$static_inits" ] &&
+  fail "Static initialisers with side effects (set the hook in game/app/composition.cpp):" \
+    "$static_inits"
 
 if command -v clang-format >/dev/null; then
   unformatted=$(printf '%s\n' "$files" | grep -v '^$' | xargs -r clang-format --dry-run 2>&1 |

@@ -5,9 +5,9 @@
 #include <set>
 
 #include "engine/actions/actions.h"
-#include "game/board/num.h"
 #include "game/data/preferences.h"
 #include "game/data/textures.h"
+#include "game/widgets/num.h"
 #include "kelo/core/base/singleton.h"
 #include "kelo/core/resources.h"
 #include "kelo/core/t_create.h"

@@ -14,7 +14,7 @@
 #include "game/board/hud.h"
 #include "game/board/logic/hints.h"
 #include "game/board/slashes.h"
-#include "game/data/app_delegate.h"
+#include "game/board/tutorial.h"
 #include "game/data/cloud_sync.h"
 #include "game/data/logic/puzzle.h"
 #include "game/data/logic/puzzle_generator.h"
@@ -30,7 +30,6 @@
 #include "game/screens/new_puzzle_dialog.h"
 #include "game/screens/save_load_dialog.h"
 #include "game/screens/settings_layout.h"
-#include "game/tutorials/tutorial.h"
 #include "kelo/core/analytics.h"
 #include "kelo/core/base/logger.h"
 #include "kelo/core/base/singleton.h"
@@ -64,20 +63,6 @@ kelo::FpsManager* fps() {
 int analytics_value(const Puzzle& puzzle) {
     return puzzle.level * 1000 + puzzle.number;
 }
-
-// The other screens reach the puzzle screen through the registry.
-const bool g_installed = [] {
-    Layouts::set_game_factory([](int id) -> BaseLayout* { return GameLayout::create(id); });
-    Layouts::set_game_puzzle_function([](kelo::Common_base_layout* layout) {
-        auto* game = dynamic_cast<GameLayout*>(layout);
-        return game ? game->get_puzzle_id() : -1;
-    });
-    GameCompleteDialogLayout::set_game_menu_function([](kelo::Common_base_layout* layout) {
-        if (auto* game = dynamic_cast<GameLayout*>(layout)) game->menu();
-    });
-    AppDelegate::set_board_teardown([] { t_singleton<Slashes>::destroy(); });
-    return true;
-}();
 
 }  // namespace
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "game/board/logic/puzzle_data.h"
+#include "game/data/logic/puzzle_data.h"
 #include "game/data/puzzles.h"
 #include "kelo/core/base/codecs/crypto.h"
 #include "kelo/core/base/codecs/zip.h"

@@ -33,7 +33,7 @@ public:
 
 class BaseMenuLayout : public BaseLayout {
 public:
-    // Run on entering a page: the rate dialog's check, installed by that dialog.
+    // Run on entering a page: the rate dialog's check, installed by the composition.
     // Answers whether the dialog was shown.
     using Rate_check = std::function<bool(BaseLayout* layout, Transition transition)>;
     static void set_rate_check(Rate_check check) { rate_check() = std::move(check); }

@@ -2,8 +2,8 @@
 // opened again): it congratulates, names the puzzle, leaves a window through which the zoomed-out
 // board shows, and offers the puzzle list, sharing, and the next puzzle (or, for a puzzle solved
 // before, starting it over). The puzzle screen sets the puzzle, the board size and the
-// solved-before flag before showing it, and installs the hook that takes it back to its list.
-// Main thread only.
+// solved-before flag before showing it; the composition installs the hook that takes it back to
+// its list. Main thread only.
 #pragma once
 
 #include <functional>

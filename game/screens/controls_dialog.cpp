@@ -4,7 +4,7 @@
 #include "game/data/preferences.h"
 #include "game/data/textures.h"
 #include "game/screens/layouts.h"
-#include "game/tutorials/lesson.h"
+#include "game/widgets/lesson.h"
 #include "kelo/core/base/singleton.h"
 #include "kelo/core/native/screen.h"
 #include "kelo/ui/actions.h"

@@ -12,12 +12,6 @@
 
 namespace {
 
-// The root shows a new menu through the registry's maker.
-const bool menu_factory_installed = [] {
-    Layouts::set_menu_factory([]() -> BaseLayout* { return t_create<MenuLayout>::create(); });
-    return true;
-}();
-
 // Adds the page as a hidden child, initialised at once so that it is registered.
 template <class T>
 T* add_page(MenuLayout* menu) {
@@ -49,7 +43,6 @@ MenuLayout::Launch MenuLayout::parse_launch(const kelo::value& parameters) {
 
 bool MenuLayout::init() {
     if (!BaseLayout::init()) return false;
-    (void)menu_factory_installed;
 
     _paper = kelo::Image::create(textures::PAPER.get_frame());
     if (_paper != nullptr) {

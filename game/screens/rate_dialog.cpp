@@ -2,7 +2,6 @@
 
 #include "game/data/distribution.h"
 #include "game/screens/layouts.h"
-#include "game/screens/startup_layout.h"
 #include "kelo/core/base/singleton.h"
 #include "kelo/core/native/native.h"
 #include "kelo/core/native/screen.h"
@@ -17,20 +16,7 @@ kelo::common_preferences* prefs() {
     return t_singleton<kelo::common_preferences>::i();
 }
 
-const bool rate_check_installed = [] {
-    RateDialogLayout::install();
-    return true;
-}();
-
 }  // namespace
-
-void RateDialogLayout::install() {
-    auto check = [](BaseLayout* layout, Transition transition) {
-        return checkAndShow(layout, transition);
-    };
-    BaseMenuLayout::set_rate_check(check);
-    StartupLayout::set_rate_check(check);
-}
 
 bool RateDialogLayout::is_due() {
     const int threshold = prefs()->getRateDialogCount();

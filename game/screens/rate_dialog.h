@@ -14,9 +14,6 @@ public:
     static bool checkAndShow(kelo::Common_base_layout* parent, Transition transition);
     // Whether the rule would show the dialog now.
     static bool is_due();
-    // Puts checkAndShow behind the menu pages' and the title page's entry check (done once at
-    // load; callable again after a test cleared the hooks).
-    static void install();
 
     bool init() override;
     const std::string& get_layout_name() const override;

@@ -1,7 +1,5 @@
 #include "game/screens/settings_layout.h"
 
-#include "game/screens/controls_dialog.h"
-
 #include "game/data/cloud_sync.h"
 #include "game/data/distribution.h"
 #include "game/data/preferences.h"
@@ -23,13 +21,6 @@
 #include "kelo/ui/layouts.h"
 
 namespace {
-
-// The title page's gear opens the main settings page.
-const bool settings_factory_installed = [] {
-    StartupLayout::set_settings_factory(
-        []() -> BaseLayout* { return t_create<SettingsLayout>::create(); });
-    return true;
-}();
 
 Preferences* prefs() {
     return t_singleton<Preferences>::i();
@@ -106,7 +97,6 @@ std::string SettingsLayout::about_text() {
 }
 
 kelo::Node* SettingsLayout::createContent() {
-    (void)settings_factory_installed;
     kelo::LinearLayout* column = make_column();
     const auto font = kelo::Text::FONT_BY_LANGUAGE;
     add_item(column, "Sync", "Sync", font, [](kelo::Button*) { show_on_menu<SyncLayout>(); });
@@ -136,9 +126,7 @@ const std::string& SettingsLayout::get_layout_name() const {
 // ---- SettingsGameLayout --------------------------------------------------------------------
 
 SettingsGameLayout::Controls_factory& SettingsGameLayout::controls_factory() {
-    static Controls_factory factory = []() -> BaseLayout* {
-        return t_create<ControlsDialog>::create();
-    };
+    static Controls_factory factory;
     return factory;
 }
 

@@ -56,8 +56,8 @@ public:
 
 class SettingsGameLayout : public SettingsPageLayout {
 public:
-    // The maker of the controls dialog (ControlsDialog unless replaced); a new autoreleased
-    // dialog or null.
+    // The maker of the controls dialog (ControlsDialog, installed by the composition); a new
+    // autoreleased dialog or null.
     using Controls_factory = std::function<BaseLayout*()>;
     static void set_controls_dialog_factory(Controls_factory factory) {
         controls_factory() = std::move(factory);

@@ -19,7 +19,8 @@ public:
     static const std::string PAPER;         // "paper"
     static const std::string MUSIC_BUTTON;  // "music_button"
 
-    // The maker of the settings pages (installed by them); a new autoreleased layout or null.
+    // The maker of the settings pages (installed by the composition); a new autoreleased layout
+    // or null.
     using Settings_factory = std::function<BaseLayout*()>;
     static void set_settings_factory(Settings_factory factory) {
         settings_factory() = std::move(factory);

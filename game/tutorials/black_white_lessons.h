@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "game/tutorials/lesson.h"
+#include "game/widgets/lesson.h"
 
 namespace kelo {
 class Node;

@@ -3,7 +3,7 @@
 // switch scripts on the same mini boards, painted with the game colours "sky" and "green".
 #pragma once
 
-#include "game/tutorials/lesson.h"
+#include "game/widgets/lesson.h"
 
 namespace color_lessons {
 

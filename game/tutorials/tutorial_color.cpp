@@ -7,7 +7,7 @@
 #include "game/board/hud.h"
 #include "game/data/preferences.h"
 #include "game/tutorials/logic/lessons.h"
-#include "game/tutorials/tutorial_scene.h"
+#include "game/widgets/tutorial_scene.h"
 #include "kelo/core/base/singleton.h"
 #include "kelo/ui/toast.h"
 

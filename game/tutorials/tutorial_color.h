@@ -4,8 +4,8 @@
 // "controls_version": the classic tap mode, the switch mode with its HUD tools, the filler.
 #pragma once
 
+#include "game/board/tutorial.h"
 #include "game/tutorials/color_lessons.h"
-#include "game/tutorials/tutorial.h"
 
 class Tutorial_color : public Tutorial {
 public:

@@ -5,7 +5,7 @@
 // the filler ones take the cross pen away in lessons 1 to 4 and autocompletion from lesson 3 on.
 #pragma once
 
-#include "game/tutorials/tutorial.h"
+#include "game/board/tutorial.h"
 
 namespace kelo {
 class Node;

@@ -3,7 +3,7 @@
 // holds the demonstration on its finished picture while the board shows the lesson's pattern.
 #pragma once
 
-#include "game/tutorials/tutorial.h"
+#include "game/board/tutorial.h"
 
 class Tutorial_switch : public Tutorial {
 public:

@@ -8,7 +8,7 @@
 
 #include "board_fixture.h"
 #include "game/board/logic/cell_state.h"
-#include "game/board/num.h"
+#include "game/widgets/num.h"
 #include "kelo/core/base/logger.h"
 #include "kelo/core/puzzles_db.h"
 #include "kelo/ui/text.h"

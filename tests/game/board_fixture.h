@@ -22,6 +22,7 @@
 #include "engine/render/sprite_frame_cache.h"
 #include "engine/render/texture_cache.h"
 #include "engine/scene/scene.h"
+#include "game/app/composition.h"
 #include "game/board/cell.h"
 #include "game/board/controls_original.h"
 #include "game/board/field.h"
@@ -88,6 +89,7 @@ struct Window {
 class BoardFixture : public ::testing::Test {
 protected:
     void start(const Window& window = Window(), bool with_view = false) {
+        composition::install();
         ::setenv("SDL_AUDIODRIVER", "dummy", 0);
         engine::Director::destroyInstance();
         std::string tmpl = (fs::temp_directory_path() / "board_XXXXXX").string();

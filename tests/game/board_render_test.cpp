@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "board_fixture.h"
-#include "game/board/num.h"
+#include "game/widgets/num.h"
 #include "kelo/ui/text.h"
 #include "tests/kelo_ui/image_fixture.h"
 

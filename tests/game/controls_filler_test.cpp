@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "game/board/filler.h"
-#include "game/board/num.h"
+#include "game/widgets/num.h"
 #include "play_fixture.h"
 
 namespace play_test {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/app/composition.h"
 #include "game/screens/rate_dialog.h"
 #include "kelo/core/preferences.h"
 #include "screens_fixture.h"
@@ -121,7 +122,7 @@ TEST_F(RateDialog, LaterBringsItBackWhenThePremiumCountReachesTotalPlusTen) {
 
 TEST_F(RateDialog, AMenuPageAsksTheRuleOnEntering) {
     BaseMenuLayout::set_rate_check({});
-    RateDialogLayout::install();
+    composition::install();
     set_counts(3, 3);
     // A page of the menu asks on entering; the dialog shows on the page.
     class Page : public BaseMenuLayout {

@@ -12,7 +12,7 @@
 #include "board_fixture.h"
 #include "engine/input/event_dispatcher.h"
 #include "game/board/hud.h"
-#include "game/tutorials/tutorial.h"
+#include "game/board/tutorial.h"
 #include "kelo/ui/button.h"
 #include "kelo/ui/direct_touch.h"
 #include "kelo/ui/toast.h"

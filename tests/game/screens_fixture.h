@@ -17,6 +17,7 @@
 #include "engine/render/sprite_frame_cache.h"
 #include "engine/render/texture_cache.h"
 #include "engine/scene/scene.h"
+#include "game/app/composition.h"
 #include "game/data/preferences.h"
 #include "game/data/textures.h"
 #include "game/screens/base_layout.h"
@@ -57,6 +58,7 @@ inline engine::Vec2 centre_of(const engine::Node* node) {
 class ScreensTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        composition::install();
         ::setenv("SDL_AUDIODRIVER", "dummy", 0);
         engine::Director::destroyInstance();
         std::string tmpl = (fs::temp_directory_path() / "screens_XXXXXX").string();

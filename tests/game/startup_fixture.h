@@ -21,6 +21,7 @@
 #include "engine/platform/settings_store.h"
 #include "engine/render/sprite_frame_cache.h"
 #include "engine/render/texture_cache.h"
+#include "game/app/composition.h"
 #include "game/data/cloud_sync.h"
 #include "game/data/configuration.h"
 #include "game/data/distribution.h"
@@ -55,6 +56,7 @@ using nlohmann::json;
 class StartupFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        composition::install();
         ::setenv("SDL_AUDIODRIVER", "dummy", 0);
         engine::Director::destroyInstance();
         std::string tmpl = (fs::temp_directory_path() / "startup_XXXXXX").string();

@@ -4,7 +4,7 @@
 
 #include "game/board/logic/cell_state.h"
 #include "game/board/logic/game_entity.h"
-#include "game/board/logic/puzzle_data.h"
+#include "game/data/logic/puzzle_data.h"
 
 // Stand-ins for the board components, enough to see the set propagate.
 class GameLayout : public Game_entity {

@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/board/logic/puzzle_data.h"
 #include "game/data/logic/puzzle.h"
+#include "game/data/logic/puzzle_data.h"
 #include "game/data/logic/puzzle_generator.h"
 #include "kelo/core/base/config.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/board/logic/puzzle_data.h"
+#include "game/data/logic/puzzle_data.h"
 
 namespace fixtures {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "game/board/logic/puzzle_data.h"
 #include "game/data/logic/puzzle.h"
+#include "game/data/logic/puzzle_data.h"
 #include "kelo/core/base/config.h"
 #include "kelo/core/base/db/query.h"
 

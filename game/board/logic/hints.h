@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "game/board/logic/puzzle_data.h"
 #include "game/board/logic/solve_machine.h"
+#include "game/data/logic/puzzle_data.h"
 
 class HintRequest;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/board/logic/puzzle_data.h"
+#include "game/data/logic/puzzle_data.h"
 
 enum class Solution_count { none, unique, multiple, unknown };
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "game/board/logic/puzzle_data.h"
+#include "game/data/logic/puzzle_data.h"
 
 namespace catalogue {
 

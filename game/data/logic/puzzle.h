@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "game/board/logic/puzzle_data.h"
 #include "game/data/logic/catalogue_codec.h"
+#include "game/data/logic/puzzle_data.h"
 #include "kelo/core/base/db/database.h"
 #include "kelo/core/base/db/field.h"
 #include "kelo/core/base/db/record.h"

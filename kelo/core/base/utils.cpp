@@ -43,9 +43,6 @@ Shared_random& shared_random() {
     return random;
 }
 
-// Seeded when the library loads.
-const bool g_seeded_at_load = (shared_random(), true);
-
 std::mutex g_path_mutex;
 std::string g_writable_path;
 
@@ -256,6 +253,10 @@ std::string generate_id(int count, bool alphanumeric) {
         id += static_cast<char>(c);
     }
     return id;
+}
+
+void start_generator() {
+    shared_random();
 }
 
 int get_random_number() {

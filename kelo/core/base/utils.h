@@ -59,6 +59,9 @@ std::string generateGUID();
 std::string generate_id(int count, bool alphanumeric);
 
 // --- the shared random generator (minstd, multiplier 16807), for A/B rolls ---
+// Makes the generator, seeded from the time in seconds, when nothing has used it yet; the
+// library's load entry calls it (elsewhere the first use does).
+void start_generator();
 // Uniform in [0, 1000].
 int get_random_number();
 // Reseeds with (low 32 bits of the time in ms + device hash + the generator's address)

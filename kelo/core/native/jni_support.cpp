@@ -123,23 +123,10 @@ Outcome call(const char* clazz, const char* method, const char* signature, Kind 
     return out;
 }
 
-std::vector<void (*)(JNIEnv*)>& load_hooks() {
-    static std::vector<void (*)(JNIEnv*)> hooks;
-    return hooks;
-}
-
 }  // namespace
 
 void set_vm(JavaVM* vm) {
     g_vm.store(vm);
-}
-
-void add_load_hook(void (*hook)(JNIEnv* env)) {
-    if (hook != nullptr) load_hooks().push_back(hook);
-}
-
-void run_load_hooks(JNIEnv* env) {
-    for (auto hook : load_hooks()) hook(env);
 }
 
 JavaVM* get_vm() {

@@ -19,10 +19,6 @@ namespace jni {
 
 void set_vm(JavaVM* vm);
 JavaVM* get_vm();
-// Functions run when the library is loaded by a VM (after the VM is kept), in the order added.
-// The app's initialisation registers here from a static initialiser.
-void add_load_hook(void (*hook)(JNIEnv* env));
-void run_load_hooks(JNIEnv* env);
 // The calling thread's JNIEnv; attaches the thread (as a daemon) when needed. Null without a VM.
 JNIEnv* get_env();
 // Detaches the calling thread when it was attached here; does nothing otherwise. Threads

@@ -14,6 +14,7 @@
 #include "engine/platform/file_utils.h"
 #include "engine/render/image_io.h"
 #include "engine/render/texture_cache.h"
+#include "game/app/composition.h"
 #include "game/board/controls.h"
 #include "game/board/field.h"
 #include "game/board/game_layout.h"
@@ -51,7 +52,7 @@ class GameScreen : public dialog_test::DialogFixture {
 protected:
     void SetUp() override {
         DialogFixture::SetUp();
-        Layouts::set_game_factory([](int id) -> BaseLayout* { return GameLayout::create(id); });
+        composition::install();  // the real puzzle screen over the fixture's stand-in
         // The one-time tips would cover the board.
         common()->set_hint_showed("hints", true);
         common()->set_hint_showed("controls", true);

@@ -8,7 +8,7 @@
 
 #include "engine/app/application.h"
 #include "engine/scene/scene.h"
-#include "game/data/app_delegate.h"
+#include "game/app/app_delegate.h"
 #include "kelo/core/native/native.h"
 #include "tests/game/startup_fixture.h"
 #include "tests/support/gate.h"
@@ -30,6 +30,7 @@ TEST_F(StartupDelegate, StandInRootRunsTheLoadingStepAndReportsIt) {
     install_catalogue();
     native::imgResources = {"width_720", "bg_320", "hud_320"};  // as the device parameters give
     delegate = new AppDelegate();
+    AppDelegate::set_root_scene_factory({});  // the stand-in root: no screens
     ASSERT_TRUE(delegate->didFinishLaunching());
     native::imgResources.clear();
     kelo::config::i().set("analytics_base_url", "");  // the launch read the shipped file

@@ -22,7 +22,7 @@
 #include "game/data/logic/puzzle.h"
 #include "game/data/preferences.h"
 #include "game/screens/layouts.h"
-#include "game/tutorials/tutorial_scene.h"
+#include "game/widgets/tutorial_scene.h"
 #include "kelo/core/async_task.h"
 #include "kelo/core/base/singleton.h"
 #include "kelo/core/fps_manager.h"
@@ -73,7 +73,6 @@ protected:
     }
 
     void TearDown() override {
-        Layouts::set_game_factory([](int id) -> BaseLayout* { return GameLayout::create(id); });
         t_singleton<kelo::AsyncTask>::destroy();
         t_singleton<kelo::Notification>::destroy();
         engine::Director::destroyInstance();

@@ -9,14 +9,14 @@
 #include <utility>
 #include <vector>
 
-#include "game/board/num.h"
 #include "game/data/textures.h"
 #include "game/screens/controls_dialog.h"
 #include "game/tutorials/black_white_lessons.h"
 #include "game/tutorials/color_lessons.h"
-#include "game/tutorials/lesson.h"
 #include "game/tutorials/tutorial_original.h"
 #include "game/tutorials/tutorial_switch.h"
+#include "game/widgets/lesson.h"
+#include "game/widgets/num.h"
 #include "kelo/core/resources.h"
 #include "tests/game/tutorials/lesson_fixture.h"
 #include "tools/lesson_snapshot/lesson_stage.h"

@@ -1,17 +1,12 @@
-#include "game/tutorials/tutorial.h"
+#include "game/tutorials/tutorial_versions.h"
 
-#include "game/board/field.h"
-#include "game/board/game_layout.h"
 #include "game/data/distribution.h"
-#include "game/data/logic/puzzle.h"
 #include "game/data/preferences.h"
-#include "game/data/puzzles.h"
 #include "game/tutorials/logic/lessons.h"
 #include "game/tutorials/tutorial_color.h"
 #include "game/tutorials/tutorial_original.h"
 #include "game/tutorials/tutorial_switch.h"
 #include "kelo/core/base/singleton.h"
-#include "kelo/ui/toast.h"
 
 namespace {
 int app_type() {
@@ -19,7 +14,7 @@ int app_type() {
 }
 }  // namespace
 
-Tutorial* Tutorial::create(GameLayout* layout) {
+Tutorial* make_tutorial_version(GameLayout* layout) {
     Preferences* prefs = t_singleton<Preferences>::i();
     const int controls = app_type() == 1 ? 0 : prefs->get_controls_version();
     const bool reads_version = app_type() != 1 && controls != 1;
@@ -43,43 +38,4 @@ Tutorial* Tutorial::create(GameLayout* layout) {
             break;
     }
     return TutorialOriginal::create(layout);
-}
-
-bool Tutorial::isTutorialPuzzle(int puzzle_id) {
-    return lessons::is_lesson(app_type(), puzzle_id);
-}
-
-Tutorial::Tutorial(GameLayout* layout) : Game_entity(layout) {}
-
-Tutorial::~Tutorial() = default;
-
-void Tutorial::show() {
-    t_singleton<kelo::Notification>::i()->show();
-}
-
-void Tutorial::hide() {
-    t_singleton<kelo::Notification>::i()->hide();
-}
-
-bool Tutorial::is_next_tutorial_puzzle() {
-    return isTutorialPuzzle(getNextPuzzleId());
-}
-
-int Tutorial::get_puzzle_id() const {
-    return puzzle ? puzzle->puzzle_id : -1;
-}
-
-int Tutorial::next_lesson_puzzle_id(int app_type) const {
-    const std::shared_ptr<Puzzle> open = puzzle;
-    return lessons::next_puzzle(app_type, get_puzzle_id(), [open](int) {
-        return t_singleton<Puzzles>::i()->get_next_id(open);
-    });
-}
-
-std::vector<int> Tutorial::first_cell_states(int count) const {
-    std::vector<int> states;
-    if (field == nullptr || puzzle == nullptr) return states;
-    const int cells = puzzle->width * puzzle->height;
-    for (int i = 0; i < count && i < cells; ++i) states.push_back(field->getCellState(i));
-    return states;
 }

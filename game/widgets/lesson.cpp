@@ -1,4 +1,4 @@
-#include "game/tutorials/lesson.h"
+#include "game/widgets/lesson.h"
 
 #include <cmath>
 #include <utility>

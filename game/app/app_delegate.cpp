@@ -1,4 +1,4 @@
-#include "game/data/app_delegate.h"
+#include "game/app/app_delegate.h"
 
 #include <cstdio>
 #include <iostream>
@@ -6,16 +6,17 @@
 
 #include "engine/base/director.h"
 #include "engine/scene/scene.h"
+#include "game/app/composition.h"
 #include "game/data/cloud_sync.h"
 #include "game/data/initialization.h"
 #include "game/data/levels.h"
 #include "game/data/puzzles.h"
+#include "kelo/app/app_init.h"
 #include "kelo/core/analytics.h"
 #include "kelo/core/async_task.h"
 #include "kelo/core/base/logger.h"
 #include "kelo/core/base/singleton.h"
 #include "kelo/core/localization.h"
-#include "kelo/core/native/jni_support.h"
 
 namespace {
 
@@ -35,12 +36,6 @@ void log_debug(const char* tag, const char* text) {
     std::fflush(stderr);
 }
 
-void on_library_loaded(JNIEnv*) {
-    app_init();
-}
-
-[[maybe_unused]] const bool g_load_hook = (native::jni::add_load_hook(&on_library_loaded), true);
-
 }  // namespace
 
 const char* const AppDelegate::LOADING_KEY = "loading";
@@ -53,7 +48,9 @@ void AppDelegate::set_board_teardown(std::function<void()> teardown) {
     board_teardown() = std::move(teardown);
 }
 
-AppDelegate::AppDelegate() = default;
+AppDelegate::AppDelegate() {
+    composition::install();
+}
 
 AppDelegate::~AppDelegate() {
     // The worker first: a line check or a merge still running uses what is dropped below.

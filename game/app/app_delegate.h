@@ -1,5 +1,6 @@
 // The game's application delegate: the framework's lifecycle plus the root scene, and the app's
-// initialisation function that the library's load hook runs. Main thread.
+// initialisation function that the library's load entry runs. Making the delegate wires the
+// game (composition::install). Main thread.
 #pragma once
 
 #include <functional>
@@ -21,12 +22,13 @@ public:
     using Scene_factory = std::function<engine::Scene*()>;
     static void set_root_scene_factory(Scene_factory factory);
     // Drops the singletons of the board (the line checks' Slashes) at teardown, after the
-    // worker has stopped; installed by the board.
+    // worker has stopped; installed by the composition.
     static void set_board_teardown(std::function<void()> teardown);
 
     static constexpr float LOADING_DELAY = 0.02f;
     static const char* const LOADING_KEY;  // "loading", the key of the stand-in's step
 
+    // Installs the game's hooks (composition::install).
     AppDelegate();
     // Stops the worker, drops the board's singletons and the game settings, then the
     // framework's singletons.

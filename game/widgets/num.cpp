@@ -1,4 +1,4 @@
-#include "game/board/num.h"
+#include "game/widgets/num.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "game/tutorials/tutorial_scene.h"
+#include "game/widgets/tutorial_scene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,9 +6,9 @@
 
 #include "engine/actions/actions.h"
 #include "engine/render/sprite.h"
-#include "game/board/num.h"
 #include "game/data/preferences.h"
 #include "game/data/textures.h"
+#include "game/widgets/num.h"
 #include "kelo/core/base/singleton.h"
 #include "kelo/core/resources.h"
 #include "kelo/ui/actions.h"

@@ -1,4 +1,4 @@
-#include "game/board/logic/puzzle_data.h"
+#include "game/data/logic/puzzle_data.h"
 
 #include <algorithm>
 

@@ -2,9 +2,11 @@
 // for it, and the way on to the next lesson. The puzzle screen owns one while a lesson puzzle is
 // open and unsolved: it creates it before the board, prepares it last, shows and hides it around
 // its dialogs, tells it of every cell change and ends it (hide, unprepare, release). Main thread
-// only.
+// only. The versions live in game/tutorials; the puzzle screen makes one through the maker that
+// the composition (game/app/composition.cpp) installs.
 #pragma once
 
+#include <functional>
 #include <new>
 #include <vector>
 
@@ -16,8 +18,10 @@ class TutorialScene;
 class Tutorial : public engine::Ref, public Game_entity {
 public:
     // The version for the app type and the settings "controls_version" and "TutorialVersion";
-    // autoreleased.
+    // autoreleased. Null when no maker is installed or it fails.
     static Tutorial* create(GameLayout* layout);
+    using Factory = std::function<Tutorial*(GameLayout* layout)>;
+    static void set_factory(Factory factory);
     // A lesson puzzle of the current app type.
     static bool isTutorialPuzzle(int puzzle_id);
     // Lets the text lesson ask the board to point at a cell.

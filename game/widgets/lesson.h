@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/math/geometry.h"
-#include "game/tutorials/tutorial_scene.h"
+#include "game/widgets/tutorial_scene.h"
 
 namespace kelo {
 class Frame;
