@@ -15,9 +15,9 @@
 
 namespace black_white {
 
-using namespace lesson;
+using namespace lesson_script;
 
-lesson::Board board(int n) {
+lesson_script::Board board(int n) {
     switch (n) {
         case 1:
             return {6,

@@ -8,7 +8,7 @@
 
 namespace color_lessons {
 
-using namespace lesson;
+using namespace lesson_script;
 
 namespace {
 constexpr int NONE = -2;  // an untinted area

@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <utility>
 
-namespace lessons {
+namespace lesson_rules {
 
 Kind choose(int app_type, int controls_version, int tutorial_version) {
     if (app_type == 1) return Kind::color;
@@ -103,4 +103,4 @@ int first_unfilled_of_row(const std::vector<int>& states) {
     return -1;
 }
 
-}  // namespace lessons
+}  // namespace lesson_rules
