@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/board/logic/cell_state.h"
 #include "game/data/textures.h"
 #include "game/tutorials/common_lessons.h"
 #include "kelo/core/base/singleton.h"
@@ -16,7 +17,7 @@ using namespace lesson_script;
 using namespace common_lessons;
 
 namespace {
-constexpr int NONE = -2;  // an untinted area
+constexpr int NONE = cell_state::EMPTY;  // an untinted area, drawn as empty cells
 constexpr float SCALE = 0.75f;
 constexpr float ZOOM_SCALE = 0.65f;
 constexpr float FACTOR_ROWS = 1.15f;  // boards two cells high
