@@ -70,7 +70,7 @@ bool Cell::initCell() {
         child->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         child->setVisible(false);
     }
-    _fill->setTag(-2);
+    _fill->setTag(cell_state::EMPTY);
     addChild(_fill, 3);
     addChild(_under, 2);
     return true;
@@ -95,10 +95,10 @@ engine::Vec2 Cell::content_centre() const {
 }
 
 int Cell::getNextState() const {
-    if (_state == -2) return _next_state;
-    if (_state == -1) return -2;
+    if (_state == cell_state::EMPTY) return _next_state;
+    if (_state == cell_state::CROSSED) return cell_state::EMPTY;
     if (_state != _next_state) return _next_state;
-    return skipCrosses ? -2 : -1;
+    return skipCrosses ? cell_state::EMPTY : cell_state::CROSSED;
 }
 
 void Cell::setState(int state, bool animated) {
@@ -122,7 +122,7 @@ void Cell::set_active(bool active) {
 void Cell::set_animated_state(int state) {
     if (_callback) _callback(_index, state);
     _queue.clear();
-    if (_state >= 0 && state == -1) _queue.push_back(-2);
+    if (_state >= 0 && state == cell_state::CROSSED) _queue.push_back(cell_state::EMPTY);
     _queue.push_back(state);
     _state = state;
     runQueue();
@@ -135,7 +135,7 @@ void Cell::set_not_animated_state(int state) {
     _fill->setScale(1.0f);
     _fill->setOpacity(255);
     _under->setVisible(false);
-    if (state == -1) {
+    if (state == cell_state::CROSSED) {
         _fill->setSpriteFrame(_dots ? textures::FIELD_CELL_DOT.get_frame()
                                     : textures::FIELD_CELL_CROSS.get_frame());
         _fill->setColor(engine::Color3B::WHITE);
@@ -147,7 +147,7 @@ void Cell::set_not_animated_state(int state) {
         _fill->setPosition(content_centre());
     }
     _fill->setTag(state);
-    _fill->setVisible(state != -2);
+    _fill->setVisible(state != cell_state::EMPTY);
     _state = state;
     set_active(false);
 }
@@ -162,9 +162,9 @@ void Cell::runQueue() {
     const int t = _queue.front();
     _queue.pop_front();
     engine::FiniteTimeAction* step = nullptr;
-    if (t == -2) {
+    if (t == cell_state::EMPTY) {
         step = kelo::FadeOutAndHide::create(FADE_DURATION);
-    } else if (t == -1) {
+    } else if (t == cell_state::CROSSED) {
         _fill->setSpriteFrame(_dots ? textures::FIELD_CELL_DOT.get_frame()
                                     : textures::FIELD_CELL_CROSS.get_frame());
         _fill->setColor(engine::Color3B::WHITE);
@@ -214,7 +214,7 @@ void Cell::onExit() {
 void Cell::reset() {
     _next_state = 0;
     _bubble = false;
-    _state = -2;
+    _state = cell_state::EMPTY;
     _position_offset = engine::Vec2::ZERO;
     _queue.clear();
     set_active(false);
@@ -273,7 +273,7 @@ Part* Part::create(const engine::Vec2& position, engine::SpriteBatchNode* layer,
     part->_edges = edges;
     part->_board_block = board_block;
     part->_color_marks = std::move(color_marks);
-    if (engine::Sprite* whole = part->addSprite(0, 0, width, height, edges, -2))
+    if (engine::Sprite* whole = part->addSprite(0, 0, width, height, edges, cell_state::EMPTY))
         part->_size = whole->getContentSize();
     part->autorelease();
     return part;
@@ -317,7 +317,8 @@ engine::Sprite* Part::addSprite(int x, int y, int w, int h, int edges, int state
     // The fill pictures leave the gap margin clear: an empty piece under a colour keeps the
     // block separators in their own colour, so a filled run never covers them.
     if (state >= 0 && edges != 0)
-        if (engine::Sprite* margin = cutSprite(x, y, w, h, edges, -2)) _margins.push_back(margin);
+        if (engine::Sprite* margin = cutSprite(x, y, w, h, edges, cell_state::EMPTY))
+            _margins.push_back(margin);
     engine::Sprite* sprite = cutSprite(x, y, w, h, edges, state);
     if (sprite != nullptr) _sprites.push_back(sprite);
     return sprite;
@@ -325,7 +326,7 @@ engine::Sprite* Part::addSprite(int x, int y, int w, int h, int edges, int state
 
 engine::Sprite* Part::cutSprite(int x, int y, int w, int h, int edges, int state) {
     const kelo::Frame* frame = &textures::FIELD_BASE_EMPTY;
-    if (state == -1) {
+    if (state == cell_state::CROSSED) {
         frame = _dots ? &textures::FIELD_BASE_DOTS : &textures::FIELD_BASE_CROSS;
     } else if (state >= 0) {
         const auto mark = _color_marks.find(state);

@@ -15,6 +15,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_batch_node.h"
 #include "game/board/logic/board_layout.h"
+#include "game/board/logic/cell_state.h"
 
 class Num;
 
@@ -79,7 +80,7 @@ protected:
     engine::Vec2 content_centre() const;
 
     int _next_state = 0;
-    int _state = -2;
+    int _state = cell_state::EMPTY;
     bool _bubble = false;
     std::deque<int> _queue;
     engine::Rect _fill_rect;

@@ -9,6 +9,7 @@
 #include "engine/base/ref.h"
 #include "engine/math/geometry.h"
 #include "game/board/logic/board_layout.h"
+#include "game/board/logic/cell_state.h"
 #include "game/board/logic/game_entity.h"
 #include "game/board/logic/history.h"
 
@@ -22,10 +23,10 @@ class Cell;
 class Controls : public engine::Ref, public Game_entity {
 public:
     // Fill-mode values of setFillMode and the pseudo-state of touchCell.
-    static constexpr int FILL_AUTO = -3;
-    static constexpr int FILL_COLOR = 0;
-    static constexpr int FILL_CROSS = -1;
-    static constexpr int FILL_EMPTY = -2;
+    static constexpr int FILL_AUTO = fill_mode::AUTO;
+    static constexpr int FILL_COLOR = fill_mode::COLOR;
+    static constexpr int FILL_CROSS = fill_mode::CROSS;
+    static constexpr int FILL_EMPTY = fill_mode::EMPTY;
     static constexpr int STATE_OF_TOOL = -10;
 
     // The mode of the setting "controls_version"; autoreleased.

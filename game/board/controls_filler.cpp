@@ -72,7 +72,7 @@ int ControlsFiller::getCellIndex(const engine::Vec2& p) const {
 
 void ControlsFiller::touchCell(int index, int state, bool autocomplete, bool bubble) {
     if (state == STATE_OF_TOOL) {
-        if (_stroke_state == -3) return;
+        if (_stroke_state == FILL_AUTO) return;
         state = _stroke_state;
     }
     if (field == nullptr || index < 0 || index >= _sizes.cells) return;
@@ -160,7 +160,7 @@ void ControlsFiller::hide_pens() {
 }
 
 void ControlsFiller::resetTouch() {
-    _stroke_state = -3;
+    _stroke_state = FILL_AUTO;
     _dragging = false;
     _origin = _current = _previous = -1;
     _stroke.clear();
@@ -263,7 +263,7 @@ void ControlsFiller::fill(const engine::Vec2& tip, int mode, const engine::Vec2&
     _pen_location = tip;
     _finger = finger;
     const engine::Vec2 p = field->convert_to_node(tip);
-    if (_stroke_state == -3) {
+    if (_stroke_state == FILL_AUTO) {
         _stroke_state = mode;
         fillOne(p);
         return;
@@ -280,7 +280,7 @@ void ControlsFiller::fillOne(const engine::Vec2& p) {
     const int cell = getCellIndex(p);
     if (cell < 0 || field == nullptr) return;
     _origin = cell;
-    if (field->getCellState(cell) == _stroke_state) _stroke_state = -2;
+    if (field->getCellState(cell) == _stroke_state) _stroke_state = cell_state::EMPTY;
     touchCell(cell, STATE_OF_TOOL, false, false);
     _stroke[cell] = true;
     field->highlightCell(cell, -1);

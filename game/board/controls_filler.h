@@ -89,7 +89,7 @@ protected:
     bool _dragging = false;
     int _side = 0;
     bool _autocomplete = false;
-    int _stroke_state = -3;
+    int _stroke_state = FILL_AUTO;
     History _history;
     int _origin = -1;
     int _current = -1;

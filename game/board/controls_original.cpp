@@ -84,7 +84,7 @@ void ControlsOriginal::touchCell(int index, int state, bool autocomplete, bool b
     cell->setColorId(_color);
     if (state == STATE_OF_TOOL) {
         if (_fill_mode == FILL_AUTO) {
-            state = _paint_state != -3 ? _paint_state : cell->getNextState();
+            state = _paint_state != FILL_AUTO ? _paint_state : cell->getNextState();
         } else if (_fill_mode == FILL_COLOR) {
             state = _color;
         } else {
@@ -183,7 +183,7 @@ bool ControlsOriginal::onTouchBegan(engine::Touch* touch, engine::Event* event) 
 void ControlsOriginal::enableLongMove() {
     cancel_long_move();
     if (_touched == -1 || field == nullptr) return;
-    _paint_state = -3;
+    _paint_state = FILL_AUTO;
     touchCell(_touched, STATE_OF_TOOL, false, false);
     _paint_state = field->getCellState(_touched);
     _painting = true;
@@ -266,14 +266,14 @@ void ControlsOriginal::onTouchEnded(engine::Touch* touch, engine::Event* event) 
     (void)touch, (void)event;
     if (_stopped) return;
     if (_touched >= 0) {
-        if (_current == _touched || _current == -1) _paint_state = -3;
+        if (_current == _touched || _current == -1) _paint_state = FILL_AUTO;
         if (!_moved) touchCell(_touched, STATE_OF_TOOL, false, false);
         _last_end_time = now_ms();
     }
     _axis = 0;
     _last = _current >= 0 ? _current : _touched;
     _touched = _current = _previous = -1;
-    _paint_state = -3;
+    _paint_state = FILL_AUTO;
     _painting = false;
     if (hud != nullptr) hud->setCounterNum(0);
     finishHistory();
@@ -287,7 +287,7 @@ void ControlsOriginal::onTouchCancelled(engine::Touch* touch, engine::Event* eve
     if (_stopped) return;
     _touched = _current = _previous = -1;
     _axis = 0;
-    _paint_state = -3;
+    _paint_state = FILL_AUTO;
     _painting = false;
     if (hud != nullptr) hud->setCounterNum(0);
     if (_forgetting) _last = -1;

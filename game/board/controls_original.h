@@ -74,7 +74,7 @@ protected:
     double now_ms() const;
 
     FieldSizes _sizes;
-    int _paint_state = -3;
+    int _paint_state = FILL_AUTO;
     int _current = -1;
     int _previous = -1;
     int _touched = -1;

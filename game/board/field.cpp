@@ -207,7 +207,7 @@ void FieldOriginal::loadBatchNodes() {
 }
 
 void FieldOriginal::loadField() {
-    _states.assign(static_cast<size_t>(_sizes.cells), -2);
+    _states.assign(static_cast<size_t>(_sizes.cells), cell_state::EMPTY);
     Puzzle& p = *puzzle;
     const bool colour = has_colour_lines(p);
     const std::map<int, bool> marks = colour ? p.get_color_marks() : std::map<int, bool>();
@@ -242,11 +242,11 @@ int clue_colour(Puzzle& p, const catalogue::Lines& clues, const catalogue::Lines
     const std::vector<int>& colors = p.getColors();
     const int count = static_cast<int>(line_of(clues, line).size());
     const std::vector<int>& at = line_of(positions, line);
-    if (j < 0 || j >= count || j >= static_cast<int>(at.size())) return -2;
+    if (j < 0 || j >= count || j >= static_cast<int>(at.size())) return cell_state::EMPTY;
     const int position = at[static_cast<size_t>(j)];
     return position >= 0 && position < static_cast<int>(colors.size())
                ? colors[static_cast<size_t>(position)]
-               : -2;
+               : cell_state::EMPTY;
 }
 
 }  // namespace
@@ -256,7 +256,7 @@ int clue_colour(Puzzle& p, const catalogue::Lines& clues, const catalogue::Lines
 // the clues in the same order as above the board.
 std::vector<int> FieldOriginal::addColorToTopNumPart(const board_layout::Block& b) const {
     Puzzle& p = *puzzle;
-    std::vector<int> states(static_cast<size_t>(b.width * b.height), -2);
+    std::vector<int> states(static_cast<size_t>(b.width * b.height), cell_state::EMPTY);
     for (int q = 0; q < b.height; ++q) {
         const int panel_row = b.first_clue_row + q;
         for (int k = 0; k < b.width; ++k) {
@@ -272,7 +272,7 @@ std::vector<int> FieldOriginal::addColorToTopNumPart(const board_layout::Block& 
 
 std::vector<int> FieldOriginal::addColorToLeftNumPart(const board_layout::Block& b) const {
     Puzzle& p = *puzzle;
-    std::vector<int> states(static_cast<size_t>(b.width * b.height), -2);
+    std::vector<int> states(static_cast<size_t>(b.width * b.height), cell_state::EMPTY);
     for (int q = 0; q < b.height; ++q) {
         const int row = b.first_board_row + q;
         const int count = static_cast<int>(line_of(p.getLeft(), row).size());
@@ -524,7 +524,7 @@ engine::Vec2 FieldOriginal::getCellPosition(int index) const {
 }
 
 int FieldOriginal::getCellState(int index) const {
-    if (index < 0 || index >= static_cast<int>(_states.size())) return -2;
+    if (index < 0 || index >= static_cast<int>(_states.size())) return cell_state::EMPTY;
     return _states[static_cast<size_t>(index)];
 }
 
@@ -545,7 +545,7 @@ void FieldOriginal::setStates(std::vector<int> states) {
 }
 
 void FieldOriginal::reset() {
-    std::fill(_states.begin(), _states.end(), -2);
+    std::fill(_states.begin(), _states.end(), cell_state::EMPTY);
     convertCells(true);
 }
 
@@ -695,13 +695,15 @@ void FieldOriginal::onAutocomplete(int x, int y) {
         if (y < 0 || y >= _sizes.height) return;
         for (int i = 0; i < _sizes.width; ++i) {
             const int index = y * _sizes.width + i;
-            if (getCellState(index) == -2) controls->touchCell(index, -1, false, false);
+            if (getCellState(index) == cell_state::EMPTY)
+                controls->touchCell(index, cell_state::CROSSED, false, false);
         }
     } else {
         if (x < 0 || x >= _sizes.width) return;
         for (int i = 0; i < _sizes.height; ++i) {
             const int index = x + i * _sizes.width;
-            if (getCellState(index) == -2) controls->touchCell(index, -1, false, false);
+            if (getCellState(index) == cell_state::EMPTY)
+                controls->touchCell(index, cell_state::CROSSED, false, false);
         }
     }
     controls->finishHistory();

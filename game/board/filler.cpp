@@ -220,6 +220,6 @@ bool FillerCross::init() {
     _tip->setOpacity(200);
     _tip->setColor(t_singleton<Resources>::i()->get_game_color(0).get_for_field());
     _tip_offset = engine::Vec2(0, 1.9f * _background->getContentSize().height * scale);
-    _mode = -1;
+    _mode = cell_state::CROSSED;
     return true;
 }

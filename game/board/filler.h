@@ -12,6 +12,7 @@
 #include "engine/math/geometry.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/node.h"
+#include "game/board/logic/cell_state.h"
 
 class Controls;
 
@@ -60,7 +61,7 @@ protected:
     engine::Sprite* _tip = nullptr;
     engine::Sprite* _background = nullptr;
     engine::Vec2 _tip_offset;
-    int _mode = -2;
+    int _mode = cell_state::EMPTY;
     bool _moving = false;
     bool _cancelled = false;
     Controls* _controls = nullptr;  // not owned

@@ -247,6 +247,22 @@ std::string GameLayout::get_board_text() const {
     return _cell_text->write(field->getStates());
 }
 
+namespace {
+
+// Writes a board and its undo history into a stored save, dated now; true when the row was
+// written. The stored forms are cleared so that the write encodes the new texts.
+bool write_board(Save& save, const std::string& board, const std::string& undo, bool synced) {
+    save.data = board;
+    save.stored_data.clear();
+    save.undo = undo;
+    save.stored_undo.clear();
+    save.synced = synced;
+    save.date = utils::getCurrentTimeInMilliseconds();
+    return save.update();
+}
+
+}  // namespace
+
 void GameLayout::savePuzzle(bool solved) {
     if (field == nullptr || puzzle == nullptr) return;
     const std::string text = solved ? std::string() : get_board_text();
@@ -262,14 +278,8 @@ void GameLayout::savePuzzle(bool solved) {
         const Saves::SavePtr& save = mains.front();
         first_solve = solved && !save->solved_once;
         if (solved) save->solved_once = true;
-        save->data = text;
-        save->stored_data.clear();
         save->solved = solved;
-        save->undo = undo;
-        save->stored_undo.clear();
-        save->synced = synced;
-        save->date = utils::getCurrentTimeInMilliseconds();
-        written = save->update();
+        written = write_board(*save, text, undo, synced);
     }
     if (solved) _completion_unsaved = !written;
     if (written) {
@@ -322,13 +332,7 @@ void GameLayout::showSaveDialog() {
     std::weak_ptr<char> alive = _alive;
     dialog->set_slot_callback([this, alive](const std::shared_ptr<Save>& save) {
         if (alive.expired() || save == nullptr) return;
-        save->data = get_board_text();
-        save->stored_data.clear();
-        save->undo = controls ? controls->getUndo() : std::string();
-        save->stored_undo.clear();
-        save->date = utils::getCurrentTimeInMilliseconds();
-        save->synced = false;
-        save->update();
+        write_board(*save, get_board_text(), controls ? controls->getUndo() : std::string(), false);
         if (hud) hud->show_load_icon();
     });
     dialog->showOn(this, SEQUENTIAL);

@@ -32,6 +32,19 @@ engine::Size hud_button_size() {
     return textures::HUD_BUTTON.get_original_size();
 }
 
+// The run counter's digits and signs in the game's own characters.
+kelo::Label_batch::GlyphMap counter_glyphs() {
+    kelo::Label_batch::GlyphMap glyphs;
+    for (int d = 0; d < 10; ++d) {
+        glyphs[static_cast<char>('0' + d)] = textures::GAME_CHARS[d]->get_frame();
+    }
+    glyphs[':'] = textures::GAME_CHAR_COLON;
+    glyphs['#'] = textures::GAME_CHAR_NUMBER;
+    glyphs['.'] = textures::GAME_CHAR_DOT;
+    glyphs['x'] = textures::GAME_CHAR_X;
+    return glyphs;
+}
+
 }  // namespace
 
 const std::string HudOriginal::COUNTER_KEY = "HudOriginal::setCounterPosition";
@@ -81,9 +94,9 @@ kelo::ScalableNode* HudOriginal::getHudNode(engine::SpriteFrame* frame,
         background->setPosition(engine::Vec2::ZERO);
         node->setContentSize(background->getContentSize());
         node->addChild(background, 0);
-        if (_ui_version == 1) background->setOpacity(220);
+        if (_ui_version == 1) background->setOpacity(PLATE_OPACITY);
     }
-    if (_ui_version != 1) node->setOpacity(200);
+    if (_ui_version != 1) node->setOpacity(BUTTON_OPACITY);
     if (frame != nullptr) {
         auto* icon = engine::Sprite::createWithSpriteFrame(frame);
         if (icon != nullptr) {
@@ -99,7 +112,7 @@ kelo::ScalableNode* HudOriginal::getHudNode(engine::SpriteFrame* frame,
 kelo::Button* HudOriginal::get_hud_node(engine::SpriteFrame* frame, float scale) {
     kelo::Button* button = kelo::Button::create(textures::HUD_BUTTON.get_sprite());
     if (button == nullptr) return nullptr;
-    button->setOpacity(200);
+    button->setOpacity(BUTTON_OPACITY);
     button->setAbsoluteSize(hud_button_size());
     if (kelo::Image* icon = button->add_image(frame)) {
         icon->setScale(scale);
@@ -120,7 +133,7 @@ kelo::Button* HudOriginal::get_arrow_node(float rotation) {
     if (_ui_version == 1) {
         image = kelo::Image::create(static_cast<engine::SpriteFrame*>(textures::BUTTON_HUD_2));
         if (image != nullptr) {
-            image->setOpacity(220);
+            image->setOpacity(PLATE_OPACITY);
             iw = image->getContentSize().width;
         }
         size = engine::Size(1.4f * iw, 1.4f * iw);
@@ -129,7 +142,7 @@ kelo::Button* HudOriginal::get_arrow_node(float rotation) {
     } else {
         image = kelo::Image::create(textures::HUD_BUTTON.get_sprite());
         size = engine::Size(1.4f * iw, 2.4f * iw);
-        button->setOpacity(200);
+        button->setOpacity(BUTTON_OPACITY);
         icon_x = 0.6667f;
         icon_frame = textures::ICON_HUD_ARROW;
     }
@@ -148,47 +161,60 @@ kelo::Button* HudOriginal::get_arrow_node(float rotation) {
 }
 
 void HudOriginal::load() {
-    auto* preferences = t_singleton<Preferences>::i();
-    const bool v1 = _ui_version == 1;
     setCascadeOpacityEnabled(false);
-    // 1. Undo.
+    load_undo();
+    load_hint();
+    load_arrows();
+    load_switcher();
+    load_counter();
+    load_tools();
+    load_marking_tools();
+    load_color_tools();
+    load_pens();
+    load_menu();
+}
+
+void HudOriginal::load_undo() {
+    const bool v1 = _ui_version == 1;
     _undo = getHudNode(v1 ? textures::ICON_HUD_UNDO_2 : textures::ICON_HUD_UNDO,
                        v1 ? engine::Vec2(0.49f, 0.51f) : engine::Vec2(0.5f, 0.5f), 1.0f);
-    if (_undo != nullptr) {
-        _undo->setOnTouchUpFunction([this](kelo::TouchNode*) { undo(); });
-        addChild(_undo, 1);
-        if (field != nullptr) {
-            field->getSizes().edge_margin = static_cast<int>(_undo->getContentSize().width);
-        }
+    if (_undo == nullptr) return;
+    _undo->setOnTouchUpFunction([this](kelo::TouchNode*) { undo(); });
+    addChild(_undo, 1);
+    if (field != nullptr) {
+        field->getSizes().edge_margin = static_cast<int>(_undo->getContentSize().width);
     }
-    // 2. Hint.
-    if (t_singleton<kelo::common_preferences>::i()->isHintsEnabled()) {
-        _hint = getHudNode(v1 ? textures::ICON_HUD_HINT_2 : textures::ICON_HUD_HINT,
-                           engine::Vec2(0.5f, 0.5f), 1.0f);
-        if (_hint != nullptr) {
-            _hint->setOnTouchUpFunction([this](kelo::TouchNode*) { hint(); });
-            const engine::Size& size = _hint->getContentSize();
-            auto* spinner = engine::Sprite::createWithSpriteFrame(v1 ? textures::HUD_LOADING_LIGHT
-                                                                     : textures::HUD_LOADING);
-            if (spinner != nullptr) {
-                spinner->setPosition(size.width / 2, size.height / 2);
-                spinner->setVisible(false);
-                spinner->runAction(
-                    engine::RepeatForever::create(engine::RotateBy::create(1.0f, 360.0f)));
-                _hint->addChild(spinner, 2, SPINNER_TAG);
-            }
-            auto* confirm = engine::Sprite::createWithSpriteFrame(v1 ? textures::ICON_HUD_CONFIRM_2
-                                                                     : textures::ICON_HUD_CONFIRM);
-            if (confirm != nullptr) {
-                confirm->setPosition(size.width / 2, size.height / 2);
-                confirm->setVisible(false);
-                _hint->addChild(confirm, 2, CONFIRM_TAG);
-            }
-            addChild(_hint, 1);
-            updateHintsCount();
-        }
+}
+
+void HudOriginal::load_hint() {
+    if (!t_singleton<kelo::common_preferences>::i()->isHintsEnabled()) return;
+    const bool v1 = _ui_version == 1;
+    _hint = getHudNode(v1 ? textures::ICON_HUD_HINT_2 : textures::ICON_HUD_HINT,
+                       engine::Vec2(0.5f, 0.5f), 1.0f);
+    if (_hint == nullptr) return;
+    _hint->setOnTouchUpFunction([this](kelo::TouchNode*) { hint(); });
+    const engine::Size& size = _hint->getContentSize();
+    auto* spinner = engine::Sprite::createWithSpriteFrame(v1 ? textures::HUD_LOADING_LIGHT
+                                                             : textures::HUD_LOADING);
+    if (spinner != nullptr) {
+        spinner->setPosition(size.width / 2, size.height / 2);
+        spinner->setVisible(false);
+        spinner->runAction(engine::RepeatForever::create(engine::RotateBy::create(1.0f, 360.0f)));
+        _hint->addChild(spinner, 2, SPINNER_TAG);
     }
-    // 3. Arrows.
+    auto* confirm = engine::Sprite::createWithSpriteFrame(v1 ? textures::ICON_HUD_CONFIRM_2
+                                                             : textures::ICON_HUD_CONFIRM);
+    if (confirm != nullptr) {
+        confirm->setPosition(size.width / 2, size.height / 2);
+        confirm->setVisible(false);
+        _hint->addChild(confirm, 2, CONFIRM_TAG);
+    }
+    addChild(_hint, 1);
+    updateHintsCount();
+}
+
+void HudOriginal::load_arrows() {
+    const bool v1 = _ui_version == 1;
     _top_arrow = get_arrow_node(90);
     _left_arrow = get_arrow_node(0);
     if (_top_arrow != nullptr) {
@@ -207,111 +233,111 @@ void HudOriginal::load() {
         _left_arrow->setOnTouchCancelFunction([this](kelo::Button*) { arrowLeft(false); });
         addChild(_left_arrow, 1);
     }
-    // 4. Fill-mode switcher.
-    if (preferences->isFillModeSwitcherEnabled() && distribution::is_original()) {
-        _switcher = ControlSwitcher::create();
-        if (_switcher != nullptr) {
-            _switcher->setOpacity(200);
-            _switcher->setOnModeChangedFunc(
-                [this](int mode) { set_fill_mode(hud_rules::fill_mode_of_switcher(mode)); });
-            addChild(_switcher, 1);
-        }
+}
+
+void HudOriginal::load_switcher() {
+    if (!t_singleton<Preferences>::i()->isFillModeSwitcherEnabled() ||
+        !distribution::is_original()) {
+        return;
     }
-    // 5. Run counter.
+    _switcher = ControlSwitcher::create();
+    if (_switcher == nullptr) return;
+    _switcher->setOpacity(BUTTON_OPACITY);
+    _switcher->setOnModeChangedFunc(
+        [this](int mode) { set_fill_mode(hud_rules::fill_mode_of_switcher(mode)); });
+    addChild(_switcher, 1);
+}
+
+void HudOriginal::load_counter() {
     _counter = engine::Node::create();
     _counter->setCascadeOpacityEnabled(true);
-    _counter->setOpacity(200);
+    _counter->setOpacity(BUTTON_OPACITY);
     _counter->setVisible(false);
     _counter->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     _counter_bg = textures::COUNTER_BG.get_sprite();
     if (_counter_bg != nullptr) {
         const engine::Size bg = textures::COUNTER_BG.get_original_size();
         _counter_bg->setContentSize(bg);
-        _counter_bg->setOpacity(220);
+        _counter_bg->setOpacity(PLATE_OPACITY);
         _counter_bg->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         _counter->setContentSize(bg * 2);
         _counter_bg->setPosition(bg.width, bg.height);
         _counter->addChild(_counter_bg, 0);
     }
-    kelo::Label_batch::GlyphMap glyphs;
-    for (int d = 0; d < 10; ++d) {
-        glyphs[static_cast<char>('0' + d)] = textures::GAME_CHARS[d]->get_frame();
-    }
-    glyphs[':'] = textures::GAME_CHAR_COLON;
-    glyphs['#'] = textures::GAME_CHAR_NUMBER;
-    glyphs['.'] = textures::GAME_CHAR_DOT;
-    glyphs['x'] = textures::GAME_CHAR_X;
-    _counter_text = kelo::Label_batch::create(_counter, glyphs);
+    _counter_text = kelo::Label_batch::create(_counter, counter_glyphs());
     _counter_text->set_scale(0.6f);
     _counter_text->set_color(-1);
     _counter_text->set_anchor_point(engine::Vec2(0.5f, 0.5f));
     _counter_text->set_position(
         engine::Vec2(_counter->getContentSize().width / 2, _counter->getContentSize().height / 2));
     addChild(_counter, 3);
-    // 6. Tools layer.
+}
+
+void HudOriginal::load_tools() {
     _tools = engine::Node::create();
     _tools->setCascadeOpacityEnabled(true);
     addChild(_tools, 1);
-    // 7. Empty and cross tools.
-    if (_controls_version == 1) {
-        _empty_tool = make_tool(nullptr);
-        const bool dots = preferences->isDotsEnabled();
-        _cross_tool = make_tool(dots ? textures::ICON_HUD_DOT : textures::ICON_HUD_CROSS);
-        if (engine::Node* icon = _cross_tool->getChildByTag(ICON_TAG)) {
-            icon->setOpacity(200);
-            if (dots) {
-                icon->setColor(t_singleton<Resources>::i()->get_game_color(0).color);
-            }
-        }
-        for (auto [tool, mode] :
-             {std::pair{_empty_tool, Controls::FILL_EMPTY}, {_cross_tool, Controls::FILL_CROSS}}) {
-            tool->setTag(TOOL_TAG);
-            tool->setOnTouchDownFunction([this, mode = mode](kelo::TouchNode* node) {
-                toggle_tool(static_cast<kelo::ScalableNode*>(node), mode);
-            });
-            _tools->addChild(tool);
+}
+
+void HudOriginal::load_marking_tools() {
+    if (_controls_version != 1) return;
+    _empty_tool = make_tool(nullptr);
+    const bool dots = t_singleton<Preferences>::i()->isDotsEnabled();
+    _cross_tool = make_tool(dots ? textures::ICON_HUD_DOT : textures::ICON_HUD_CROSS);
+    if (engine::Node* icon = _cross_tool->getChildByTag(ICON_TAG)) {
+        icon->setOpacity(BUTTON_OPACITY);
+        if (dots) {
+            icon->setColor(t_singleton<Resources>::i()->get_game_color(0).color);
         }
     }
-    // 8. Colours.
-    if ((distribution::is_color() || _controls_version == 1) && puzzle != nullptr) {
-        const auto& marks = puzzle->get_color_marks();
-        for (int color : puzzle->get_colors()) {
-            const auto mark = marks.find(color);
-            const bool marked = mark != marks.end() && mark->second;
-            kelo::ScalableNode* tool =
-                make_tool(marked ? textures::ICON_HUD_COLOR_MARKED : textures::ICON_HUD_COLOR);
-            if (engine::Node* icon = tool->getChildByTag(ICON_TAG)) {
-                icon->setColor(t_singleton<Resources>::i()->get_game_color(color).color);
-            }
-            tool->setTag(COLOR_TAG);
-            tool->setOnTouchDownFunction([this, color](kelo::TouchNode* node) {
-                toggle_color(static_cast<kelo::ScalableNode*>(node), color);
-            });
-            _tools->addChild(tool);
-            _color_tools.push_back(tool);
-        }
+    for (auto [tool, mode] :
+         {std::pair{_empty_tool, Controls::FILL_EMPTY}, {_cross_tool, Controls::FILL_CROSS}}) {
+        tool->setTag(TOOL_TAG);
+        tool->setOnTouchDownFunction([this, mode = mode](kelo::TouchNode* node) {
+            toggle_tool(static_cast<kelo::ScalableNode*>(node), mode);
+        });
+        _tools->addChild(tool);
     }
-    // 9. Pens.
-    if (_controls_version == 2) {
-        _filler_fill = filler_fill::create();
-        _filler_cross = FillerCross::create();
-        for (Filler* pen : {_filler_fill, _filler_cross}) {
-            if (pen == nullptr) continue;
-            pen->setOnPressFunction([this](Filler* p) { hideFillers(p); });
-            pen->setOnReleaseFunction([this](Filler*) { hideFillers(nullptr); });
-            addChild(pen, 2);
+}
+
+void HudOriginal::load_color_tools() {
+    if ((!distribution::is_color() && _controls_version != 1) || puzzle == nullptr) return;
+    const auto& marks = puzzle->get_color_marks();
+    for (int color : puzzle->get_colors()) {
+        const auto mark = marks.find(color);
+        const bool marked = mark != marks.end() && mark->second;
+        kelo::ScalableNode* tool =
+            make_tool(marked ? textures::ICON_HUD_COLOR_MARKED : textures::ICON_HUD_COLOR);
+        if (engine::Node* icon = tool->getChildByTag(ICON_TAG)) {
+            icon->setColor(t_singleton<Resources>::i()->get_game_color(color).color);
         }
-        if (_filler_fill != nullptr && puzzle != nullptr && !puzzle->get_colors().empty()) {
-            _filler_fill->setColor(puzzle->get_colors().front());
-        }
+        tool->setTag(COLOR_TAG);
+        tool->setOnTouchDownFunction([this, color](kelo::TouchNode* node) {
+            toggle_color(static_cast<kelo::ScalableNode*>(node), color);
+        });
+        _tools->addChild(tool);
+        _color_tools.push_back(tool);
     }
-    // 10. Menu, dimmer, ad panel and tip.
-    load_menu();
+}
+
+void HudOriginal::load_pens() {
+    if (_controls_version != 2) return;
+    _filler_fill = filler_fill::create();
+    _filler_cross = FillerCross::create();
+    for (Filler* pen : {_filler_fill, _filler_cross}) {
+        if (pen == nullptr) continue;
+        pen->setOnPressFunction([this](Filler* p) { hideFillers(p); });
+        pen->setOnReleaseFunction([this](Filler*) { hideFillers(nullptr); });
+        addChild(pen, 2);
+    }
+    if (_filler_fill != nullptr && puzzle != nullptr && !puzzle->get_colors().empty()) {
+        _filler_fill->setColor(puzzle->get_colors().front());
+    }
 }
 
 kelo::ScalableNode* HudOriginal::make_tool(engine::SpriteFrame* icon) {
     kelo::ScalableNode* tool = getHudNode(icon, engine::Vec2(0.5f, 0.5f), 1.0f);
-    tool->setOpacity(225);
+    tool->setOpacity(TOOL_OPACITY);
     tool->setScale(0.75f);
     tool->setPressedFactor(1.33f);
     return tool;
@@ -560,7 +586,7 @@ void HudOriginal::setCounterNum(int n) {
         _counter->setScale(0.5f);
         _counter->runAction(
             engine::Spawn::create(kelo::Scale_to::create(COUNTER_FADE, 1.0f),
-                                  kelo::ShowAndFadeTo::create(COUNTER_FADE, 200, true)));
+                                  kelo::ShowAndFadeTo::create(COUNTER_FADE, BUTTON_OPACITY, true)));
     } else if (n == 0 && _counter_num != 0) {
         _counter->stopAllActions();
         _counter->runAction(engine::Spawn::create(kelo::Scale_to::create(COUNTER_FADE, 0.5f),

@@ -6,6 +6,7 @@
 // the only implementation. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -66,6 +67,13 @@ public:
     static constexpr int CONFIRM_TAG = 6;
     static constexpr int COLOR_TAG = 0;
     static constexpr int TOOL_TAG = 10;  // the empty and cross tools
+    // Opacities (0 to 255): the buttons, the menu, the run counter and the marking tool's icon;
+    // the plate under a button in ui version 1 and under the run counter; the tools; the house-ad
+    // panel's background.
+    static constexpr uint8_t BUTTON_OPACITY = 200;
+    static constexpr uint8_t PLATE_OPACITY = 220;
+    static constexpr uint8_t TOOL_OPACITY = 225;
+    static constexpr uint8_t AD_BACKGROUND_OPACITY = 150;
     static const std::string COUNTER_KEY;
 
     static HudOriginal* create(const Game_entity* master);
@@ -93,6 +101,7 @@ public:
     void cancel() override;
 
     // ---- Building steps and handlers ----------------------------------------------------
+    // Builds the display from back to front, one step a part (load_undo ... load_menu).
     void load();
     // One catch-up step of the counter (the keyed timer).
     void setCounterPosition(float dt);
@@ -138,6 +147,24 @@ public:
 protected:
     explicit HudOriginal(const Game_entity* master);
 
+    // The steps of load, in its order. The undo button, which also sets the board's edge margin.
+    void load_undo();
+    // The hint button with its spinner and confirmation mark, when hints are on.
+    void load_hint();
+    // The two arrows that reveal the off-screen clue numbers.
+    void load_arrows();
+    // The fill-mode switcher, when its setting is on in the black-and-white app.
+    void load_switcher();
+    // The run counter, hidden until a run is painted.
+    void load_counter();
+    // The layer the tools lie on (laid out by update_switchers_position).
+    void load_tools();
+    // The empty and cross (or dot) tools of the switch mode.
+    void load_marking_tools();
+    // One tool a puzzle colour, in the colour app and the switch mode.
+    void load_color_tools();
+    // The fill and cross pens of the filler mode.
+    void load_pens();
     // The tool toggles (touch-down of a tool).
     void toggle_color(kelo::ScalableNode* tool, int color);
     void toggle_tool(kelo::ScalableNode* tool, int fill_mode);

@@ -65,7 +65,7 @@ void HudOriginal::load_menu() {
     _menu = MenuSwitcher::create();
     if (_menu == nullptr) return;
     _menu->setOnTouchListener([this](bool open) { onMenuTouch(open); });
-    if (!second) _menu->set_max_opacity(200);
+    if (!second) _menu->set_max_opacity(BUTTON_OPACITY);
     const float scale = second ? 0.8f : 1.0f;
     _menu->addButton(second ? textures::ICON_HUD_PUZZLES_2 : textures::ICON_HUD_PUZZLES, scale,
                      [this] { menu(); });
@@ -234,7 +234,7 @@ kelo::Button* HudOriginal::make_tip(const std::string& name, const kelo::Frame& 
     // A copy of the pointed button lies over the real one.
     _tip_copy = get_hud_node(pointed.get_frame(), 1.0f);
     if (_tip_copy != nullptr) {
-        _tip_copy->setOpacity(200);
+        _tip_copy->setOpacity(BUTTON_OPACITY);
         _tip_copy->setEnabled(false);
         _tip_copy->setTouchEnabled(false);
         tip->addChild(_tip_copy, 1);
@@ -315,7 +315,7 @@ kelo::Button* HudOriginal::make_ad() {
     kelo::Button* panel = back ? kelo::Button::create(back) : kelo::Button::create(false);
     if (panel == nullptr) return nullptr;
     panel->setCascadeOpacityEnabled(true);
-    if (panel->get_bg() != nullptr) panel->get_bg()->setOpacity(150);
+    if (panel->get_bg() != nullptr) panel->get_bg()->setOpacity(AD_BACKGROUND_OPACITY);
     panel->setScale(environment::is_tablet() ? 0.75f : 1.0f);
     const float b = static_cast<float>(screen::getBorder());
     kelo::Image* image = kelo::Image::create(texture);

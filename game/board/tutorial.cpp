@@ -32,7 +32,7 @@ Tutorial* Tutorial::create(GameLayout* layout) {
 }
 
 bool Tutorial::isTutorialPuzzle(int puzzle_id) {
-    return lessons::is_lesson(app_type(), puzzle_id);
+    return lesson_rules::is_lesson(app_type(), puzzle_id);
 }
 
 Tutorial::Tutorial(GameLayout* layout) : Game_entity(layout) {}
@@ -57,7 +57,7 @@ int Tutorial::get_puzzle_id() const {
 
 int Tutorial::next_lesson_puzzle_id(int app_type) const {
     const std::shared_ptr<Puzzle> open = puzzle;
-    return lessons::next_puzzle(app_type, get_puzzle_id(), [open](int) {
+    return lesson_rules::next_puzzle(app_type, get_puzzle_id(), [open](int) {
         return t_singleton<Puzzles>::i()->get_next_id(open);
     });
 }

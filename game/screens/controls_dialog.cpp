@@ -38,8 +38,8 @@ void fade_switch(kelo::Button* button, bool on) {
     button->runAction(kelo::FadeTo::create(consts::ANIMATION_DURATION, on ? 255 : OFF_OPACITY));
 }
 
-lesson::Lesson demonstration(bool filler) {
-    lesson::Lesson l({5, 1, {{0, 0, 5, 1}}, {}, {}, {}}, 0.65f, 1.0f, filler);
+lesson_script::Lesson demonstration(bool filler) {
+    lesson_script::Lesson l({5, 1, {{0, 0, 5, 1}}, {}, {}, {}}, 0.65f, 1.0f, filler);
     if (l.filler() != nullptr) l.filler()->setDotVisible(false);
     return l;
 }
@@ -104,7 +104,7 @@ kelo::Button* ControlsDialog::make_counter_button() const {
 }
 
 TutorialScene* ControlsDialog::make_classic() const {
-    using namespace lesson;
+    using namespace lesson_script;
     Lesson l = demonstration(false);
     if (!l.valid()) return nullptr;
     l.tap(1, 0, {fill(0)});
@@ -118,7 +118,7 @@ TutorialScene* ControlsDialog::make_classic() const {
 }
 
 TutorialScene* ControlsDialog::make_switch() const {
-    using namespace lesson;
+    using namespace lesson_script;
     Lesson l = demonstration(false);
     if (!l.valid()) return nullptr;
     l.press_drag(1, 0, 4, {fill(0)});
@@ -131,7 +131,7 @@ TutorialScene* ControlsDialog::make_switch() const {
 }
 
 TutorialScene* ControlsDialog::make_filler() const {
-    using namespace lesson;
+    using namespace lesson_script;
     Lesson l = demonstration(true);
     if (!l.valid()) return nullptr;
     l.tap(1, 0, {highlight(0), filler_show(0)});

@@ -3,11 +3,8 @@
 #include <cmath>
 
 #include "engine/actions/actions.h"
-#include "game/data/preferences.h"
-#include "game/data/textures.h"
-#include "kelo/core/base/singleton.h"
+#include "game/tutorials/common_lessons.h"
 #include "kelo/core/native/screen.h"
-#include "kelo/core/resources.h"
 #include "kelo/ui/actions.h"
 #include "kelo/ui/image.h"
 #include "kelo/ui/layouts.h"
@@ -15,26 +12,22 @@
 
 namespace black_white {
 
-using namespace lesson;
+using namespace lesson_script;
+using namespace common_lessons;
 
-lesson::Board board(int n) {
+lesson_script::Board board(int n) {
     switch (n) {
         case 1:
-            return {6,
-                    2,
-                    {{0, 0, 1, 1}, {1, 0, 5, 1}, {0, 1, 1, 1}, {1, 1, 5, 1}},
-                    {{0, 5}, {7, 1}, {8, 1}, {9, 1}, {10, 1}, {11, 1}},
-                    {},
-                    {}};
+            return row_board();
         case 2:
-            return {6, 2, {{0, 0, 1, 2}, {1, 0, 5, 2}}, {{0, 5}, {6, 5}}, {}, {}};
+            return two_rows_board();
         case 3:
         case 5:
-            return {6, 1, {{0, 0, 1, 1}, {1, 0, 5, 1}}, {{0, 3}}, {}, {}};
+            return run_board();
         case 4:
-            return {7, 1, {{0, 0, 2, 1}, {2, 0, 5, 1}}, {{0, 2}, {1, 2}}, {}, {}};
+            return two_runs_board();
         case 6:
-            return {7, 3, {{0, 0, 2, 3}, {2, 0, 5, 3}}, {{0, 2}, {1, 2}, {8, 5}, {15, 3}}, {}, {}};
+            return zoom_board();
         default:
             return {0, 0, {}, {}, {}, {}};
     }
@@ -42,59 +35,33 @@ lesson::Board board(int n) {
 
 namespace {
 
-// Lesson 1: the five cells one after the other, each crossing out its column clue; the last
-// also the row clue.
-Changes fill_and_slash(int n) {
-    if (n == 5) return {fill(5), slash(0), slash(11)};
-    return {fill(n), slash(6 + n)};
-}
-const Changes reset_1{empty(1, 5), unslash(0), unslash(7, 11)};
-const Changes reset_2{empty(1, 5), empty(7, 11), unslash(0), unslash(6)};
-const Changes reset_3{empty(2, 4), unslash(0)};
-const Changes reset_4{empty(2, 3), empty(5, 6), unslash(0), unslash(1)};
-const Changes reset_5{empty(1), empty(5)};
+// The lessons paint with game colour 0.
+constexpr int BLACK = 0;
 
 void classic(Lesson& l, int n) {
     switch (n) {
         case 1:
-            for (int i = 1; i <= 5; ++i) l.tap(2.0f * i - 1.0f, i, fill_and_slash(i));
-            l.reset(12, reset_1);
+            classic_row(l, BLACK, 12);
             break;
         case 2:
-            l.tap(1, 7, {fill(7)});
-            l.drag(2.5f, 7, 11);
-            l.at(3.5f, {fill(8)});
-            l.at(4, {fill(9)});
-            l.at(4.5f, {fill(10)});
-            l.at(5, {fill(11), slash(6)});
-            l.tap(7, 5, {fill(5)});
-            l.drag(8.5f, 5, 1);
-            l.at(9.5f, {fill(4)});
-            l.at(10, {fill(3)});
-            l.at(10.5f, {fill(2)});
-            l.at(11, {fill(1), slash(0)});
-            l.reset(14, reset_2);
+            classic_two_rows(l, BLACK, 14);
             break;
         case 3:
-            l.tap(1, 2, {fill(2)});
-            l.drag(2.5f, 2, 4);
-            l.at(3.5f, {fill(3)});
-            l.at(4, {fill(4), slash(0)});
-            l.reset(7, reset_3);
+            classic_run(l, BLACK, 7);
             break;
         case 4:
             l.tap(1, 2, {fill(2)});
             l.tap(3, 3, {fill(3), slash(0)});
             l.tap(5, 5, {fill(5)});
             l.tap(7, 6, {fill(6), slash(1)});
-            l.reset(10, reset_4);
+            l.reset(10, reset_two_runs());
             break;
         case 5:
             l.tap(1, 1, {fill(1)});
             l.tap(3, 1, {dot(1)});
             l.tap(5, 5, {fill(5)});
             l.tap(7, 5, {dot(5)});
-            l.reset(10, reset_5);
+            l.reset(10, reset_marks());
             break;
     }
 }
@@ -105,50 +72,33 @@ void filler(Lesson& l, int n) {
             for (int i = 1; i <= 5; ++i) {
                 const float t = 3.0f * i - 2.0f;
                 l.tap(t, i, {highlight(0), filler_show(i)});
-                Changes press = fill_and_slash(i);
+                Changes press = fill_and_slash(i, BLACK);
                 press.push_back(highlight(-1));
                 press.push_back(filler_hide(i));
                 l.fill_button_tap(t + 1.5f, press);
             }
-            l.reset(16, reset_1);
+            l.reset(16, reset_row());
             break;
         case 2:
             l.tap(1, 7, {highlight(0), filler_show(7)});
             l.fill_button_drag(2.5f, 7, 11, {fill(7), highlight(-1)});
-            l.at(3.5f, {fill(8)});
-            l.at(4, {fill(9)});
-            l.at(4.5f, {fill(10)});
-            l.at(5, {fill(11), slash(6)});
+            run(l, 3.5f, 8, 11, BLACK, 6);
             l.tap(6.5f, 5, {highlight(0), filler_show(5)});
             l.fill_button_drag(8, 5, 1, {fill(5), highlight(-1)});
-            l.at(9, {fill(4)});
-            l.at(9.5f, {fill(3)});
-            l.at(10, {fill(2)});
-            l.at(10.5f, {fill(1), slash(0)});
-            l.reset(12.5f, reset_2);
+            run(l, 9, 4, 1, BLACK, 0);
+            l.reset(12.5f, reset_two_rows());
             break;
         case 3:
             l.tap(1, 2, {highlight(0), filler_show(2)});
             l.fill_button_drag(2.5f, 2, 4, {fill(2), highlight(-1)});
-            l.at(3.5f, {fill(3)});
-            l.at(4, {fill(4), slash(0)});
-            l.reset(6, reset_3);
+            run(l, 3.5f, 3, 4, BLACK, 0);
+            l.reset(6, reset_run());
             break;
         case 4:
-            l.tap(1, 2, {highlight(0), filler_show(2)});
-            l.fill_button_drag(2.5f, 2, 3, {fill(2), highlight(-1)});
-            l.at(3.5f, {fill(3), slash(0)});
-            l.tap(5, 5, {highlight(0), filler_show(5)});
-            l.fill_button_drag(6.5f, 5, 6, {fill(5), highlight(-1)});
-            l.at(7.5f, {fill(6), slash(1)});
-            l.reset(9.5f, reset_4);
+            filler_two_runs(l, BLACK);
             break;
         case 5:
-            l.tap(1, 1, {filler_show(1)});
-            l.dot_button_tap(2.5f, {dot(1), filler_hide(1)});
-            l.tap(4, 5, {filler_show(5)});
-            l.dot_button_tap(5.5f, {dot(5), filler_hide(5)});
-            l.reset(7.5f, reset_5);
+            filler_marks(l);
             break;
     }
 }
@@ -162,58 +112,26 @@ void image_filler_first(Lesson& l) {
     l.at(7, {fill(3), slash(9)});
     l.at(7.5f, {fill(4), slash(10)});
     l.at(8, {fill(5), slash(0), slash(11)});
-    l.reset(10, reset_1);
-}
-
-// The mode button of the switch lesson 5: the marking tool, a dot or a cross by "Dots", tinted
-// with game colour 0.
-kelo::Image* mode_button(TutorialField* field) {
-    const bool dots = t_singleton<Preferences>::i()->isDotsEnabled();
-    const engine::Color3B tint = t_singleton<Resources>::i()->get_game_color(0).muted;
-    return side_button(field, dots ? textures::ICON_HUD_DOT : textures::ICON_HUD_CROSS, &tint, 225,
-                       200);
+    l.reset(10, reset_row());
 }
 
 void switch_mode(Lesson& l, int n) {
     switch (n) {
         case 1:
-            for (int i = 1; i <= 5; ++i) l.tap(2.0f * i - 1.0f, i, fill_and_slash(i));
-            l.reset(11, reset_1);
+            classic_row(l, BLACK, 11);
             break;
         case 2:
-            l.press_drag(1, 7, 11, {fill(7)});
-            l.at(2, {fill(8)});
-            l.at(2.5f, {fill(9)});
-            l.at(3, {fill(10)});
-            l.at(3.5f, {fill(11), slash(6)});
-            l.press_drag(5, 5, 1, {fill(5)});
-            l.at(6, {fill(4)});
-            l.at(6.5f, {fill(3)});
-            l.at(7, {fill(2)});
-            l.at(7.5f, {fill(1), slash(0)});
-            l.reset(9.5f, reset_2);
+            switch_two_rows(l, BLACK);
             break;
         case 3:
-            l.press_drag(1, 2, 4, {fill(2)});
-            l.at(2, {fill(3)});
-            l.at(2.5f, {fill(4), slash(0)});
-            l.reset(4.5f, reset_3);
+            switch_run(l, BLACK);
             break;
         case 4:
-            l.press_drag(1, 2, 3, {fill(2)});
-            l.at(2, {fill(3), slash(0)});
-            l.press_drag(3.5f, 5, 6, {fill(5)});
-            l.at(4.5f, {fill(6), slash(1)});
-            l.reset(6.5f, reset_4);
+            switch_two_runs(l, BLACK);
             break;
-        case 5: {
-            kelo::Image* button = mode_button(l.field());
-            l.button_tap(1, button);
-            l.tap(2.5f, 1, {dot(1)});
-            l.tap(4, 5, {dot(5)});
-            l.reset(6, reset_5, Lesson::shrink(button));
+        case 5:
+            switch_marks(l, mode_button(l.field(), true));
             break;
-        }
     }
 }
 

@@ -25,7 +25,7 @@ struct Style {
 };
 
 // The mini board of a lesson (1 to 6).
-lesson::Board board(int lesson);
+lesson_script::Board board(int lesson);
 // The looping scene of a lesson; null for another number or when a picture is missing.
 TutorialScene* scene(int lesson, const Style& style);
 // The scene under a one-line caption of the key (as wide as the banner).

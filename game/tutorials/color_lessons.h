@@ -17,7 +17,7 @@ struct Colors {
 Colors colors();
 
 // The mini board of a lesson (1 to 7).
-lesson::Board board(int lesson, const Colors& colors);
+lesson_script::Board board(int lesson, const Colors& colors);
 // The looping scene of a lesson; null for another number or when a picture is missing.
 TutorialScene* scene(int lesson, Script script);
 

@@ -28,7 +28,7 @@ Tutorial_color* Tutorial_color::create(GameLayout* layout) {
 }
 
 bool Tutorial_color::isTutorialPuzzle(int puzzle_id) {
-    return lessons::is_color_lesson(puzzle_id);
+    return lesson_rules::is_color_lesson(puzzle_id);
 }
 
 void Tutorial_color::set_paused(bool paused) {
@@ -40,10 +40,10 @@ void Tutorial_color::onCellStateChanged(int index, int state) {
     (void)state;
     if (_current_scene == nullptr) return;
     const color_lessons::Colors c = color_lessons::colors();
-    const lessons::Check check =
-        lessons::color_check(get_puzzle_id(), first_cell_states(CHECKED_CELLS), c.sky, c.green);
-    if (check == lessons::Check::unchecked) return;
-    _current_scene->set_paused(false, check == lessons::Check::done);
+    const lesson_rules::Check check = lesson_rules::color_check(
+        get_puzzle_id(), first_cell_states(CHECKED_CELLS), c.sky, c.green);
+    if (check == lesson_rules::Check::unchecked) return;
+    _current_scene->set_paused(false, check == lesson_rules::Check::done);
 }
 
 TutorialScene* Tutorial_color::get_scene(int lesson) {
@@ -55,7 +55,7 @@ TutorialScene* Tutorial_color::get_scene(int lesson) {
 }
 
 int Tutorial_color::put_lesson() {
-    const int n = lessons::lesson_number(1, get_puzzle_id());
+    const int n = lesson_rules::lesson_number(1, get_puzzle_id());
     if (n == 0) return 0;
     _current_scene = get_scene(n);
     if (_current_scene != nullptr)

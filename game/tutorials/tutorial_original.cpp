@@ -37,11 +37,11 @@ kelo::Node* animation(int n, const Style& style, const char* key_prefix) {
 // ---- Shared ---------------------------------------------------------------------------------
 
 bool Tutorial_black_white::isTutorialPuzzle(int puzzle_id) {
-    return lessons::is_black_white_lesson(puzzle_id);
+    return lesson_rules::is_black_white_lesson(puzzle_id);
 }
 
 int Tutorial_black_white::lesson() const {
-    return lessons::lesson_number(0, get_puzzle_id());
+    return lesson_rules::lesson_number(0, get_puzzle_id());
 }
 
 void Tutorial_black_white::adapt_classic() {
@@ -77,7 +77,7 @@ void TutorialOriginal::onCellStateChanged(int index, int state) {
     (void)index;
     (void)state;
     if (get_puzzle_id() != 450 || field == nullptr || !handEnabled) return;
-    const int cell = lessons::first_unfilled_of_row(first_cell_states(5));
+    const int cell = lesson_rules::first_unfilled_of_row(first_cell_states(5));
     if (cell >= 0) field->setHandPosition(field->getCellPosition(cell));
 }
 

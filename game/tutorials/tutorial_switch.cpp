@@ -21,11 +21,11 @@ Tutorial_switch* Tutorial_switch::create(GameLayout* layout) {
 }
 
 bool Tutorial_switch::isTutorialPuzzle(int puzzle_id) {
-    return lessons::is_black_white_lesson(puzzle_id);
+    return lesson_rules::is_black_white_lesson(puzzle_id);
 }
 
 void Tutorial_switch::prepare() {
-    const int n = lessons::lesson_number(0, get_puzzle_id());
+    const int n = lesson_rules::lesson_number(0, get_puzzle_id());
     if (n == 0) return;
     _current_scene = black_white::scene(n, STYLE);
     if (_current_scene != nullptr)
@@ -43,9 +43,9 @@ void Tutorial_switch::onCellStateChanged(int index, int state) {
     (void)state;
     if (_current_scene == nullptr) return;
     const std::vector<int> states = first_cell_states(20);
-    const lessons::Check check = lessons::switch_check(get_puzzle_id(), states);
-    if (check == lessons::Check::unchecked) return;
-    _current_scene->set_paused(false, check == lessons::Check::done);
+    const lesson_rules::Check check = lesson_rules::switch_check(get_puzzle_id(), states);
+    if (check == lesson_rules::Check::unchecked) return;
+    _current_scene->set_paused(false, check == lesson_rules::Check::done);
 }
 
 TutorialScene* Tutorial_switch::get_scene_1() {

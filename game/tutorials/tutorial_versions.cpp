@@ -19,22 +19,22 @@ Tutorial* make_tutorial_version(GameLayout* layout) {
     const int controls = app_type() == 1 ? 0 : prefs->get_controls_version();
     const bool reads_version = app_type() != 1 && controls != 1;
     const int version = reads_version ? prefs->getTutorialVersion() : 0;
-    switch (lessons::choose(app_type(), controls, version)) {
-        case lessons::Kind::color:
+    switch (lesson_rules::choose(app_type(), controls, version)) {
+        case lesson_rules::Kind::color:
             return Tutorial_color::create(layout);
-        case lessons::Kind::switch_mode:
+        case lesson_rules::Kind::switch_mode:
             return Tutorial_switch::create(layout);
-        case lessons::Kind::image_original:
+        case lesson_rules::Kind::image_original:
             return TutorialImageOriginal::create(layout);
-        case lessons::Kind::text_animation:
+        case lesson_rules::Kind::text_animation:
             return TutorialTextAnimation::create(layout);
-        case lessons::Kind::text_filler:
+        case lesson_rules::Kind::text_filler:
             return TutorialTextFiller::create(layout);
-        case lessons::Kind::image_filler:
+        case lesson_rules::Kind::image_filler:
             return TutorialImageFiller::create(layout);
-        case lessons::Kind::text_animation_filler:
+        case lesson_rules::Kind::text_animation_filler:
             return TutorialTextAnimationFiller::create(layout);
-        case lessons::Kind::original:
+        case lesson_rules::Kind::original:
             break;
     }
     return TutorialOriginal::create(layout);

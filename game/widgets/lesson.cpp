@@ -8,7 +8,7 @@
 #include "kelo/ui/actions.h"
 #include "kelo/ui/descriptors.h"
 
-namespace lesson {
+namespace lesson_script {
 
 namespace {
 constexpr float PINCH_DURATION = 1.0f;
@@ -259,4 +259,4 @@ TutorialScene* zoom_scene(const Board& board, float scale, float height_factor, 
     return l.scene();
 }
 
-}  // namespace lesson
+}  // namespace lesson_script

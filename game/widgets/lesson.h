@@ -17,7 +17,7 @@ namespace kelo {
 class Frame;
 }
 
-namespace lesson {
+namespace lesson_script {
 
 // One change of the mini board or the filler, run by a step (in braces in the lesson tables).
 struct Change {
@@ -140,4 +140,4 @@ private:
 // seconds. Null when a picture is missing.
 TutorialScene* zoom_scene(const Board& board, float scale, float height_factor, float loop);
 
-}  // namespace lesson
+}  // namespace lesson_script

@@ -6,6 +6,7 @@
 
 #include "engine/actions/actions.h"
 #include "engine/render/sprite.h"
+#include "game/board/logic/cell_state.h"
 #include "game/data/preferences.h"
 #include "game/data/textures.h"
 #include "game/widgets/num.h"
@@ -77,13 +78,13 @@ bool TutorialField::initField(int width, int height, const std::vector<Area>& ar
         const Area& a = areas[i];
         const float ax = a.x * cell + (a.x > 0 ? 2.0f * gap : 0.0f);
         const float ay = a.y * cell + (a.y > 0 ? 2.0f * gap : 0.0f);
-        const int color = i < colors.size() ? colors[i] : -2;
+        const int color = i < colors.size() ? colors[i] : cell_state::EMPTY;
         const float top = gap + (5 - a.h) * cell;  // the block picture's lower rows
-        engine::Sprite* back =
-            cut_sprite(color == -2 ? textures::FIELD_BASE_EMPTY : textures::FIELD_BASE_FILL, 0.0f,
-                       top, gap + a.w * cell, gap + a.h * cell);
+        engine::Sprite* back = cut_sprite(
+            color == cell_state::EMPTY ? textures::FIELD_BASE_EMPTY : textures::FIELD_BASE_FILL,
+            0.0f, top, gap + a.w * cell, gap + a.h * cell);
         if (back != nullptr) {
-            if (color != -2) back->setColor(field_color(color));
+            if (color != cell_state::EMPTY) back->setColor(field_color(color));
             back->setPosition(ax, ay);
             addChild(back, 0);
         }

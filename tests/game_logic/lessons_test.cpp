@@ -11,8 +11,8 @@
 
 namespace {
 
-using lessons::Check;
-using lessons::Kind;
+using lesson_rules::Check;
+using lesson_rules::Kind;
 
 TEST(LessonChoice, EveryCombinationOfAppTypeControlsAndTutorialVersion) {
     // Rows of the choice: controls and tutorial version to the version; -1, 3 and 7 stand for
@@ -28,7 +28,7 @@ TEST(LessonChoice, EveryCombinationOfAppTypeControlsAndTutorialVersion) {
     for (int app_type : {0, 1})
         for (int controls : {-1, 0, 1, 2, 3})
             for (int version : {-1, 0, 1, 2, 3, 7})
-                EXPECT_EQ(lessons::choose(app_type, controls, version),
+                EXPECT_EQ(lesson_rules::choose(app_type, controls, version),
                           expected(app_type, controls, version))
                     << "app " << app_type << " controls " << controls << " version " << version;
 
@@ -54,7 +54,7 @@ TEST(LessonChoice, EveryCombinationOfAppTypeControlsAndTutorialVersion) {
         {1, 2, 1, Kind::color},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(lessons::choose(c.app_type, c.controls, c.version), c.kind)
+        EXPECT_EQ(lesson_rules::choose(c.app_type, c.controls, c.version), c.kind)
             << c.app_type << " " << c.controls << " " << c.version;
 }
 
@@ -70,12 +70,12 @@ TEST(LessonPuzzles, IdsAndTheirNeighboursInBothAppTypes) {
         {257, 0, 0},  {258, 0, 1},  {261, 0, 4},  {263, 0, 6}, {264, 0, 0}, {-1, 0, 0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(lessons::lesson_number(0, c.id), c.black_white) << c.id;
-        EXPECT_EQ(lessons::lesson_number(1, c.id), c.color) << c.id;
-        EXPECT_EQ(lessons::is_lesson(0, c.id), c.black_white > 0) << c.id;
-        EXPECT_EQ(lessons::is_lesson(1, c.id), c.color > 0) << c.id;
-        EXPECT_EQ(lessons::is_black_white_lesson(c.id), c.black_white > 0) << c.id;
-        EXPECT_EQ(lessons::is_color_lesson(c.id), c.color > 0) << c.id;
+        EXPECT_EQ(lesson_rules::lesson_number(0, c.id), c.black_white) << c.id;
+        EXPECT_EQ(lesson_rules::lesson_number(1, c.id), c.color) << c.id;
+        EXPECT_EQ(lesson_rules::is_lesson(0, c.id), c.black_white > 0) << c.id;
+        EXPECT_EQ(lesson_rules::is_lesson(1, c.id), c.color > 0) << c.id;
+        EXPECT_EQ(lesson_rules::is_black_white_lesson(c.id), c.black_white > 0) << c.id;
+        EXPECT_EQ(lesson_rules::is_color_lesson(c.id), c.color > 0) << c.id;
     }
 }
 
@@ -91,9 +91,9 @@ TEST(LessonPuzzles, NextPuzzleFollowsTheCatalogueUpToTheLastLesson) {
         {1, 258, 1258}, {1, 263, 1263}, {1, 2, -1},     {1, 450, -1},  {1, 264, -1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(lessons::next_puzzle(c.app_type, c.id, next_id), c.next) << c.id;
-    EXPECT_EQ(lessons::next_puzzle(0, 452, none), -1);
-    EXPECT_EQ(lessons::next_puzzle(0, 452, nullptr), -1);
+        EXPECT_EQ(lesson_rules::next_puzzle(c.app_type, c.id, next_id), c.next) << c.id;
+    EXPECT_EQ(lesson_rules::next_puzzle(0, 452, none), -1);
+    EXPECT_EQ(lesson_rules::next_puzzle(0, 452, nullptr), -1);
 }
 
 TEST(LessonCheck, SwitchLessonsReadTheirCellsAndStopAtTheBoardsEnd) {
@@ -119,7 +119,8 @@ TEST(LessonCheck, SwitchLessonsReadTheirCellsAndStopAtTheBoardsEnd) {
         {"1879 unchecked", 1879, {}, Check::unchecked},
         {"ordinary unchecked", 7, {}, Check::unchecked},
     };
-    for (const Case& c : cases) EXPECT_EQ(lessons::switch_check(c.id, c.states), c.check) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(lesson_rules::switch_check(c.id, c.states), c.check) << c.name;
 }
 
 TEST(LessonCheck, ColourLessonsWantTheirColourInEachCell) {
@@ -163,7 +164,7 @@ TEST(LessonCheck, ColourLessonsWantTheirColourInEachCell) {
          Check::unchecked},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(lessons::color_check(c.id, c.states, sky, green), c.check) << c.name;
+        EXPECT_EQ(lesson_rules::color_check(c.id, c.states, sky, green), c.check) << c.name;
 }
 
 TEST(LessonCheck, FirstUnfilledCellOfTheFirstRow) {
@@ -179,7 +180,7 @@ TEST(LessonCheck, FirstUnfilledCellOfTheFirstRow) {
         {{0, 0}, -1},
         {{}, -1},
     };
-    for (const Case& c : cases) EXPECT_EQ(lessons::first_unfilled_of_row(c.states), c.cell);
+    for (const Case& c : cases) EXPECT_EQ(lesson_rules::first_unfilled_of_row(c.states), c.cell);
 }
 
 // Steps a timeline in frames of dt and records which action ran in which frame.

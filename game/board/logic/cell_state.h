@@ -16,6 +16,16 @@ constexpr int EMPTY = -2;
 constexpr int CROSSED = -1;
 }  // namespace cell_state
 
+// The fill modes of the input modes (Controls::FILL_AUTO ... name the same values): what a touch
+// paints. AUTO, the next state of the touched cell, also stands for "no state chosen yet"; COLOR
+// the chosen colour; CROSS and EMPTY paint those states.
+namespace fill_mode {
+constexpr int AUTO = -3;
+constexpr int COLOR = 0;
+constexpr int CROSS = cell_state::CROSSED;
+constexpr int EMPTY = cell_state::EMPTY;
+}  // namespace fill_mode
+
 // The two maps between cell states and saved-board values, built once per puzzle from its colour
 // list (game colours by position). The character of a cell is '0' plus its mapped value.
 class Cell_text {

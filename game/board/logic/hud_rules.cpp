@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/board/logic/cell_state.h"
+
 namespace hud_rules {
 
 float counter_width_factor(int n) {
@@ -54,13 +56,13 @@ int switcher_mode_by_direction(float dx, float dy) {
 int fill_mode_of_switcher(int mode) {
     switch (mode) {
         case 1:
-            return -2;
+            return fill_mode::EMPTY;
         case 2:
-            return -1;
+            return fill_mode::CROSS;
         case 3:
-            return 0;
+            return fill_mode::COLOR;
         default:
-            return -3;
+            return fill_mode::AUTO;
     }
 }
 

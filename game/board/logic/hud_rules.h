@@ -28,8 +28,8 @@ Point tool_position(int k, int columns, float button_width, float button_height)
 // 1 empty. Above the centre 0 to 45 degrees gives fill, else cross; below or level -45 to 0
 // gives fill, else empty.
 int switcher_mode_by_direction(float dx, float dy);
-// The input mode's fill mode for a switcher mode: 1 empty (-2), 2 cross (-1), 3 fill (0), else
-// automatic (-3).
+// The input mode's fill mode (fill_mode::...) for a switcher mode: 1 EMPTY, 2 CROSS, 3 COLOR,
+// else AUTO.
 int fill_mode_of_switcher(int mode);
 
 }  // namespace hud_rules

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/board/logic/cell_state.h"
 #include "game/board/logic/hints.h"
 #include "game/board/logic/solve_machine.h"
 
@@ -83,11 +84,12 @@ public:
                 _local[k] = board[c];
             if (!line.solver.solve(_local)) return clear(), Outcome::contradiction;
             // A line without an unknown cell that fits proves nothing new: no walk back.
-            const bool open = std::find(_local.begin(), _local.end(), -2) != _local.end();
+            const bool open =
+                std::find(_local.begin(), _local.end(), cell_state::EMPTY) != _local.end();
             const int* proven = open ? line.solver.solution() : _local.data();
             if (stop()) return clear(), Outcome::stopped;
             for (int k = 0; k < line.length; ++k) {
-                if (_local[k] != -2 || proven[k] == -2) continue;
+                if (_local[k] != cell_state::EMPTY || proven[k] == cell_state::EMPTY) continue;
                 board[line.first + k * line.stride] = proven[k];
                 const int crossing = line.is_column ? _p.width + k : k;
                 if (!_queued[crossing]) push(crossing);
@@ -117,7 +119,7 @@ public:
         std::vector<int> out;
         for (int v : _values)
             if (allowed(v, index)) out.push_back(v);
-        out.push_back(-1);
+        out.push_back(cell_state::CROSSED);
         return out;
     }
 
@@ -152,7 +154,7 @@ Puzzle_solve_result solve_puzzle(const Puzzle_data& p, const Puzzle_solve_limits
         return result;
     }
     Search search(p, limits);
-    std::vector<int> board(p.cell_count(), -2);
+    std::vector<int> board(p.cell_count(), cell_state::EMPTY);
     Outcome first = search.propagate(board, search.all_lines());
     result.steps = search.steps();
     if (first == Outcome::stopped) return result;
@@ -160,14 +162,14 @@ Puzzle_solve_result solve_puzzle(const Puzzle_data& p, const Puzzle_solve_limits
         result.count = Solution_count::none;
         return result;
     }
-    result.line_solvable = std::find(board.begin(), board.end(), -2) == board.end();
+    result.line_solvable = std::find(board.begin(), board.end(), cell_state::EMPTY) == board.end();
 
     int found = 0;
     std::vector<std::vector<int>> stack{board};
     while (!stack.empty()) {
         std::vector<int> b = std::move(stack.back());
         stack.pop_back();
-        auto open = std::find(b.begin(), b.end(), -2);
+        auto open = std::find(b.begin(), b.end(), cell_state::EMPTY);
         if (open == b.end()) {
             if (++found == 1) result.solution = b;
             if (found == 2) break;

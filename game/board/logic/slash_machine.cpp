@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 
+#include "game/board/logic/cell_state.h"
+
 Slash_machine::Slash_machine(const std::vector<int>& numbers, const std::vector<int>& colors)
     : _first(numbers, colors, true),
       _second(numbers, colors, false),
@@ -15,7 +17,7 @@ bool Slash_machine::fill(const std::vector<int>& line, Numbers& numbers) {
     int p = 0;
     while (p < length) {
         const int cell = line[p];
-        if (cell == numbers.get() || cell == -2) {
+        if (cell == numbers.get() || cell == cell_state::EMPTY) {
             numbers.next();
             ++p;
             continue;
@@ -27,7 +29,7 @@ bool Slash_machine::fill(const std::vector<int>& line, Numbers& numbers) {
         } while (p >= 0 && p < length && line[p] >= 0);
         if (p < 0 || p >= length) return false;
         int k = 0;
-        while (p + k < length && line[p + k] == -2) ++k;
+        while (p + k < length && line[p + k] == cell_state::EMPTY) ++k;
         const int s = numbers.add(k);
         if (s < 1) return false;
         p += s;
@@ -41,7 +43,7 @@ std::vector<bool> Slash_machine::get_slashes(const std::vector<int>& cells) cons
         const bool filled = std::any_of(cells.begin(), cells.end(), [](int c) { return c >= 0; });
         return filled ? std::vector<bool>(_count, false) : std::vector<bool>{true};
     }
-    if (std::all_of(cells.begin(), cells.end(), [](int c) { return c == -2; }))
+    if (std::all_of(cells.begin(), cells.end(), [](int c) { return c == cell_state::EMPTY; }))
         return std::vector<bool>(_count, false);
     // Placements are made on copies, so the machine can check further lines.
     Numbers first = _first;

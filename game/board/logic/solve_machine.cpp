@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <functional>
 
+#include "game/board/logic/cell_state.h"
+
 namespace {
 
 using Word = std::uint64_t;
+
+// The pattern's gap symbol between two runs of one colour: the crossed cell between them.
+constexpr int GAP = cell_state::CROSSED;
 
 bool test(const Word* set, int s) {
     return (set[s >> 6] >> (s & 63)) & 1;
@@ -51,14 +56,14 @@ void SolveMachine::init(int length, const std::vector<int>& clues, const std::ve
     std::size_t at = 0;
     for (std::size_t i = 0, placed = 0; i < clues.size(); ++i) {
         if (clues[i] <= 0) continue;
-        if (gap_before(i, placed++ > 0)) pattern[at++] = -1;
+        if (gap_before(i, placed++ > 0)) pattern[at++] = GAP;
         std::fill(pattern + at, pattern + at + clues[i], colour_of(i));
         at += clues[i];
     }
     _symbol_count = 0;
     for (std::size_t s = 0; s < size; ++s) {
         const int c = pattern[s];
-        if (c != -1 && symbol_index(c) < 0) {
+        if (c != GAP && symbol_index(c) < 0) {
             if (c >= 0 && c < _slot_count) _ints[_slots_at + c] = _symbol_count;
             _ints[_symbols_at + _symbol_count++] = c;
         }
@@ -87,12 +92,12 @@ void SolveMachine::init(int length, const std::vector<int>& clues, const std::ve
         } else {
             const int p = pattern[s - 1];
             const int n = pattern[s];
-            if (n == -1)
+            if (n == GAP)
                 put(buf + _gap, s);
-            else if (p != n || p == -1)
+            else if (p != n || p == GAP)
                 put(buf + _stay, s);
         }
-        if (s == last || pattern[s] == -1) continue;
+        if (s == last || pattern[s] == GAP) continue;
         put(buf + _any_run, s);
         put(buf + _symbol + symbol_index(pattern[s]) * w, s);
     }
@@ -177,7 +182,7 @@ bool SolveMachine::forward_one(const std::vector<int>& states) {
     for (int n = 0; n < _length; ++n) {
         const int v = states[n];
         std::size_t at = _zero;
-        if (v == -2) {
+        if (v == cell_state::EMPTY) {
             at = _any_run;
         } else if (v >= 0) {
             const int k = symbol_index(v);
@@ -189,7 +194,7 @@ bool SolveMachine::forward_one(const std::vector<int>& states) {
             fill &= buf[_allowed + n];
             buf[at] = fill;
         }
-        const bool empty = v == -1 || v == -2;
+        const bool empty = v == cell_state::CROSSED || v == cell_state::EMPTY;
         cell[n] = static_cast<int>(at * 2) + (empty ? 1 : 0);
         const Word next = (empty ? (prev & stay) | ((prev & gap) << 1) : 0) | ((prev & fill) << 1);
         out[n] = next;
@@ -217,15 +222,15 @@ void SolveMachine::backward_one() {
         const Word down = good >> 1;
         const Word e = cell[n] & 1 ? ((good & stay) | (down & gap)) & prev : 0;
         const Word r = down & buf[cell[n] >> 1] & prev;
-        int value = -2;
+        int value = cell_state::EMPTY;
         if (!r) {
-            value = -1;
+            value = cell_state::CROSSED;
         } else if (!e && _symbol_count == 1) {
             value = symbol[0];
         } else if (!e) {
             int seen = 0;
             for (int k = 0; k < _symbol_count && seen < 2; ++k)
-                if (r & buf[_symbol + k]) value = seen++ ? -2 : symbol[k];
+                if (r & buf[_symbol + k]) value = seen++ ? cell_state::EMPTY : symbol[k];
         }
         _ints[_result_at + n] = value;
         good = e | r;
@@ -246,7 +251,7 @@ bool SolveMachine::forward(const std::vector<int>& states) {
         const int v = states[n];
         // The states that advance by making this cell a run cell of its value.
         std::size_t run = _zero;
-        if (v == -2) {
+        if (v == cell_state::EMPTY) {
             run = _any_run;
         } else if (v >= 0) {
             const int k = symbol_index(v);
@@ -258,7 +263,7 @@ bool SolveMachine::forward(const std::vector<int>& states) {
             const std::size_t allowed = _allowed + n * words;
             for (std::size_t w = 0; w < words; ++w) buf[fill + w] = buf[run + w] & buf[allowed + w];
         }
-        const bool empty = v == -1 || v == -2;
+        const bool empty = v == cell_state::CROSSED || v == cell_state::EMPTY;
         cell[n] = static_cast<int>(fill * 2) + (empty ? 1 : 0);
 
         // next = stay(prev) | advance(prev), the advance being a shift by one state.
@@ -335,9 +340,9 @@ void SolveMachine::backward() {
             runs[w] = r;
             before[w] = e | r;
         }
-        int value = -2;
+        int value = cell_state::EMPTY;
         if (!any_run) {
-            value = -1;
+            value = cell_state::CROSSED;
         } else if (!any_empty && _symbol_count == 1) {
             value = symbol[0];  // black-and-white
         } else if (!any_empty) {
@@ -347,7 +352,7 @@ void SolveMachine::backward() {
                 const Word* mask = buf + _symbol + k * words;
                 Word hit = 0;
                 for (std::size_t w = 0; w < words; ++w) hit |= runs[w] & mask[w];
-                if (hit) value = seen++ ? -2 : symbol[k];
+                if (hit) value = seen++ ? cell_state::EMPTY : symbol[k];
             }
         }
         _ints[_result_at + n] = value;
@@ -361,7 +366,7 @@ SolveMachine::Entry SolveMachine::entry(int n, int s) const {
     const Word* prev = reached(n - 1);
     if (!prev) return e;
     const bool empty = cell_may_be_empty(n);
-    if (empty && test(prev, s) && test(&_buf[_stay], s)) e.stay = -1;
+    if (empty && test(prev, s) && test(&_buf[_stay], s)) e.stay = cell_state::CROSSED;
     if (s > 0 && test(prev, s - 1) &&
         ((empty && test(&_buf[_gap], s - 1)) || test(fill_mask(n), s - 1)))
         e.advance = _ints[s - 1];
@@ -372,7 +377,7 @@ std::vector<std::vector<int>> SolveMachine::getVariants(size_t limit, bool* comp
     std::vector<std::vector<int>> out;
     if (complete) *complete = true;
     if (_length == 0 || !entry(_length - 1, _state_count - 1).set()) return out;
-    std::vector<int> line(_length, -2);
+    std::vector<int> line(_length, cell_state::EMPTY);
     bool stopped = false;
     // Walks back from the final state; every branch continues on its own copy of the partial line.
     std::function<void(int, int)> walk = [&](int n, int s) {

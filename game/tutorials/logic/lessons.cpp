@@ -5,7 +5,9 @@
 #include <initializer_list>
 #include <utility>
 
-namespace lessons {
+#include "game/board/logic/cell_state.h"
+
+namespace lesson_rules {
 
 Kind choose(int app_type, int controls_version, int tutorial_version) {
     if (app_type == 1) return Kind::color;
@@ -78,7 +80,9 @@ Check switch_check(int puzzle_id, const std::vector<int>& states) {
         case 453:
             return pattern(states, {{15, 0}, {16, 0}, {18, 0}, {19, 0}});
         case 454:
-            return pattern(states, {{0, -1}, {1, 0}, {2, 0}, {3, 0}, {4, -1}});
+            return pattern(
+                states,
+                {{0, cell_state::CROSSED}, {1, 0}, {2, 0}, {3, 0}, {4, cell_state::CROSSED}});
         default:
             return Check::unchecked;
     }
@@ -91,7 +95,11 @@ Check color_check(int puzzle_id, const std::vector<int>& states, int sky, int gr
         case 262:
             return pattern(states, {{15, green}, {16, green}, {18, green}, {19, green}});
         case 263:
-            return pattern(states, {{0, -1}, {1, green}, {2, green}, {3, green}, {4, -1}});
+            return pattern(states, {{0, cell_state::CROSSED},
+                                    {1, green},
+                                    {2, green},
+                                    {3, green},
+                                    {4, cell_state::CROSSED}});
         default:
             return Check::unchecked;
     }
@@ -103,4 +111,4 @@ int first_unfilled_of_row(const std::vector<int>& states) {
     return -1;
 }
 
-}  // namespace lessons
+}  // namespace lesson_rules

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-namespace lessons {
+namespace lesson_rules {
 
 // The tutorial versions.
 enum class Kind {
@@ -53,4 +53,4 @@ Check color_check(int puzzle_id, const std::vector<int>& states, int sky, int gr
 // board is narrower. The text tutorial of the first lesson points the board's hand at it.
 int first_unfilled_of_row(const std::vector<int>& states);
 
-}  // namespace lessons
+}  // namespace lesson_rules

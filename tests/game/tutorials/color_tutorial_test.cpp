@@ -121,7 +121,9 @@ TEST_F(ColourTutorial, EachCheckedLessonsSolutionFinishesItsCheck) {
         ASSERT_NE(screen, nullptr);
         std::vector<int> solution = screen->puzzle->getSolution();
         for (int& state : solution) state = state < 0 ? -1 : state;
-        EXPECT_EQ(lessons::color_check(id, solution, c.sky, c.green), lessons::Check::done) << id;
+        EXPECT_EQ(lesson_rules::color_check(id, solution, c.sky, c.green),
+                  lesson_rules::Check::done)
+            << id;
     }
 }
 
