@@ -85,6 +85,7 @@ protected:
     void TearDown() override {
         t_singleton<AsyncTask>::destroy();
         engine::Director::destroyInstance();
+        t_singletons::destroy_all();
     }
     void frame() { engine::Director::getInstance()->mainLoop(1.0f / 60); }
     // Waits (without running frames) until the worker has processed n requests.
@@ -160,7 +161,7 @@ TEST_F(AsyncTaskThreaded, CancelledRequestNeverCallsBack) {
     worker->addRequest(after);
     before->cancel();
     gate.open();
-    ASSERT_TRUE(wait_finished(2));
+    ASSERT_TRUE(wait_finished(3));  // all three in the finished queue, the third processed
     after->cancel();
     for (int i = 0; i < 3; ++i) frame();
     EXPECT_EQ(log.processed, (std::vector<int>{1, 3}));
