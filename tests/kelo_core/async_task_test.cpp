@@ -230,7 +230,13 @@ TEST_F(AsyncTaskThreaded, ShutdownWithRequestsInFlight) {
     worker->addRequest(Recording::create(log, 2, &gate));
     for (int id = 3; id <= 6; ++id) worker->addRequest(Recording::create(log, id));
     ASSERT_TRUE(wait_for([&] { return gate.entered(); }));
+    // The gate must open only after the destructor has set its stop flag, or the worker would
+    // go on to request 3. No gate can be placed there: the flag is set inside ~AsyncTask, just
+    // after destroy() has cleared the instance, and nothing the worker or the test can see
+    // changes in between. So the opener waits for the instance to be cleared and then leaves a
+    // margin for those few steps of the destructor.
     std::thread opener([&] {
+        wait_for([] { return !t_singleton<AsyncTask>::exists(); });
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         gate.open();
     });
