@@ -48,6 +48,8 @@ case "$build" in
   *tsan*) export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} \
                  KELO_SANITIZER=tsan ;;
 esac
+shown='^(SDL_VIDEODRIVER|SDL_AUDIODRIVER|ASAN_OPTIONS|UBSAN_OPTIONS|TSAN_OPTIONS|KELO_SANITIZER)='
+echo "shuffled run: environment $(env | grep -E "$shown" | sort | tr '\n' ' ')"
 
 run_one() {
   local program=$1 dir=$2 env=$3 log=$4
