@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs every test: the debug build, the end-to-end playthroughs, the AddressSanitizer+UBSan build,
+# Runs every test: the debug build, each test program once in one process in a shuffled order,
+# the end-to-end playthroughs, the AddressSanitizer+UBSan build (with the shuffled run again),
 # the threaded tests under ThreadSanitizer, short fuzz runs and the tree checks. Installs what is
 # missing first.
 set -euo pipefail
@@ -31,6 +32,31 @@ run_ctest() {
   rm -f "$log"
 }
 
+# Each test program of a build once, in one process, shuffled (scripts/shuffled-run.sh): finds
+# state that one test leaves to the next. The seed is printed and kept for the later runs;
+# KELO_SHUFFLE_SEED=<seed> scripts/test.sh repeats the orders. Counts one per program.
+run_shuffled() {
+  local log line
+  log=$(mktemp)
+  if scripts/shuffled-run.sh "$1" 2>&1 | tee "$log"; then :; fi
+  # Later runs keep the first run's seed.
+  if [ -z "${KELO_SHUFFLE_SEED:-}" ]; then
+    KELO_SHUFFLE_SEED=$(sed -nE 's/^shuffled run: seed ([0-9]+).*/\1/p' "$log" | head -n 1)
+    export KELO_SHUFFLE_SEED
+  fi
+  line=$(grep -E '^shuffled run: [0-9]+ of [0-9]+ programs passed' "$log" | tail -n 1 || true)
+  if [ -n "$line" ]; then
+    local good total
+    good=$(sed -E 's/^shuffled run: ([0-9]+) of.*/\1/' <<<"$line")
+    total=$(sed -E 's/^shuffled run: [0-9]+ of ([0-9]+).*/\1/' <<<"$line")
+    passed=$((passed + good))
+    failed=$((failed + total - good))
+  else
+    failed=$((failed + 1))
+  fi
+  rm -f "$log"
+}
+
 step "setup and debug build"
 scripts/setup.sh dev
 
@@ -40,6 +66,9 @@ if scripts/check-tree.sh; then passed=$((passed + 1)); else failed=$((failed + 1
 step "tests (debug)"
 run_ctest dev
 
+step "each test program once in one process, in a shuffled order (debug)"
+run_shuffled build/dev
+
 step "end-to-end playthroughs on the desktop Java part"
 if scripts/playthrough.sh build/dev; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 
@@ -48,6 +77,8 @@ cmake --preset asan >/dev/null
 cmake --build --preset asan
 step "tests (asan)"
 run_ctest asan
+step "each test program once in one process, in a shuffled order (asan)"
+run_shuffled build/asan
 
 step "ThreadSanitizer build (threaded tests)"
 cmake --preset tsan >/dev/null

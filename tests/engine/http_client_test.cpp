@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "engine/base/director.h"
+#include "engine/base/scheduler.h"
+#include "tests/support/gate.h"
 #include "tests/support/http_test_server.h"
 
 namespace {
@@ -86,10 +88,15 @@ TEST_F(HttpClientThreaded, QueryArrivesAsBuiltAndCallbackRunsOnMainThreadInAFram
     std::string url =
         server.url("/get.php?user_id=" + HttpClient::percentEncode("a b&c@d.e") + "&game_id=1");
     std::optional<std::thread::id> ran_on;
+    auto* scheduler = engine::Director::getInstance()->getScheduler();
+    const size_t queued = scheduler->pendingMainThreadFunctions();
     client()->get(url, [&](const HttpResponse&) { ran_on = std::this_thread::get_id(); });
     ASSERT_TRUE(server.waitForRequests(1, 5.0));
-    // Without frames the callback cannot run, however long we wait.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The transfer has ended and its answer waits in the director's queue: without frames the
+    // callback cannot run.
+    ASSERT_TRUE(test_support::wait_until([&] {
+        return client()->pendingRequests() == 0 && scheduler->pendingMainThreadFunctions() > queued;
+    }));
     EXPECT_FALSE(ran_on.has_value());
     ASSERT_TRUE(stepUntil([&] { return ran_on.has_value(); }));
     EXPECT_EQ(*ran_on, std::this_thread::get_id());

@@ -143,12 +143,8 @@ protected:
         layout.reset();
         Cell::skipCrosses = false;
         distribution::set_app_type(kelo::app::ORIGINAL);
-        t_singleton<Slashes>::destroy();
-        t_singleton<kelo::FpsManager>::destroy();
-        t_singleton<kelo::EventManager>::destroy();
-        t_singleton<Preferences>::destroy();
-        t_singleton<kelo::common_preferences>::destroy();
-        t_singleton<Resources>::destroy();
+        // Every singleton, the saves and the user database among them, before their folder goes.
+        t_singletons::destroy_all();
         engine::SpriteFrameCache::destroyInstance();
         engine::TextureCache::destroyInstance();
         engine::SettingsStore::destroyInstance();
@@ -156,6 +152,7 @@ protected:
         localization::clear();
         environment::reset();
         screen::reset();
+        kelo::config::i().clear();
         std::error_code ec;
         fs::remove_all(dir, ec);
     }

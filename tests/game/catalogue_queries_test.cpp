@@ -49,6 +49,7 @@ protected:
         Puzzle::setIrregularEnabled(true);
         Level::setIrregularEnabled(true);
         engine::SettingsStore::destroyInstance();
+        kelo::config::i().clear();
     }
 
     static Puzzles& puzzles() { return *t_singleton<Puzzles>::i(); }

@@ -72,6 +72,7 @@ protected:
         engine::Director::destroyInstance();
         engine::AutoreleasePool::instance().clear();
         kelo::config::i().clear();
+        t_singletons::destroy_all();
     }
     static void frame() { engine::Director::getInstance()->mainLoop(1.0f / 60); }
     // Steps frames until done() or 10 s of real time.

@@ -136,6 +136,7 @@ protected:
         kelo::Button::set_default_text_color_function({});
         kelo::Toast::set_default_sprite_9_function({});
         kelo::Darken_node::set_default_sprite_9_function({});
+        t_singletons::destroy_all();  // any the screen's teardown reached again
     }
 
     Preferences* preferences() { return t_singleton<Preferences>::i(); }

@@ -85,6 +85,7 @@ protected:
     void TearDown() override {
         t_singleton<AsyncTask>::destroy();
         engine::Director::destroyInstance();
+        t_singletons::destroy_all();
     }
     void frame() { engine::Director::getInstance()->mainLoop(1.0f / 60); }
     // Waits (without running frames) until the worker has processed n requests.
@@ -160,7 +161,7 @@ TEST_F(AsyncTaskThreaded, CancelledRequestNeverCallsBack) {
     worker->addRequest(after);
     before->cancel();
     gate.open();
-    ASSERT_TRUE(wait_finished(2));
+    ASSERT_TRUE(wait_finished(3));  // all three in the finished queue, the third processed
     after->cancel();
     for (int i = 0; i < 3; ++i) frame();
     EXPECT_EQ(log.processed, (std::vector<int>{1, 3}));
@@ -229,7 +230,13 @@ TEST_F(AsyncTaskThreaded, ShutdownWithRequestsInFlight) {
     worker->addRequest(Recording::create(log, 2, &gate));
     for (int id = 3; id <= 6; ++id) worker->addRequest(Recording::create(log, id));
     ASSERT_TRUE(wait_for([&] { return gate.entered(); }));
+    // The gate must open only after the destructor has set its stop flag, or the worker would
+    // go on to request 3. No gate can be placed there: the flag is set inside ~AsyncTask, just
+    // after destroy() has cleared the instance, and nothing the worker or the test can see
+    // changes in between. So the opener waits for the instance to be cleared and then leaves a
+    // margin for those few steps of the destructor.
     std::thread opener([&] {
+        wait_for([] { return !t_singleton<AsyncTask>::exists(); });
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         gate.open();
     });

@@ -6,13 +6,17 @@
 #include <vector>
 
 #include "engine/base/director.h"
+#include "kelo/core/base/singleton.h"
 
 namespace {
 
 class Delayer : public ::testing::Test {
 protected:
     void SetUp() override { engine::Director::destroyInstance(); }
-    void TearDown() override { engine::Director::destroyInstance(); }
+    void TearDown() override {
+        engine::Director::destroyInstance();
+        t_singletons::destroy_all();
+    }
 
     // Frames are numbered from 1; frame() inside a callback is the frame running it.
     void step(int frames, float dt = 1.0f / 60.0f) {

@@ -27,6 +27,7 @@ protected:
     void TearDown() override {
         engine::HttpClient::destroyInstance();
         engine::Director::destroyInstance();
+        t_singletons::destroy_all();
         std::system(("rm -rf '" + _dir + "'").c_str());
     }
 

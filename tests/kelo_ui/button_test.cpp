@@ -8,6 +8,7 @@
 #include "engine/platform/file_utils.h"
 #include "image_fixture.h"
 #include "kelo/core/base/logger.h"
+#include "kelo/core/base/singleton.h"
 #include "kelo/ui/button.h"
 
 using kelo::Button;
@@ -34,6 +35,7 @@ protected:
         kelo::Darken_node::set_default_sprite_9_function({});
         PictureTest::TearDown();
         engine::FileUtils::destroyInstance();
+        t_singletons::destroy_all();
     }
     static kelo::Texture menu() { return kelo::Texture("menu.png", false); }
     static kelo::Sprite_9 skin() { return kelo::Sprite_9(menu(), "btn", 0.49f, false, true, 1.0f); }

@@ -8,6 +8,7 @@
 #include "engine/render/image_io.h"
 #include "image_fixture.h"
 #include "kelo/core/base/logger.h"
+#include "kelo/core/base/singleton.h"
 #include "kelo/ui/descriptors.h"
 #include "kelo/ui/scale9_sprite.h"
 
@@ -65,6 +66,7 @@ protected:
     void TearDown() override {
         PictureTest::TearDown();
         engine::FileUtils::destroyInstance();
+        t_singletons::destroy_all();
     }
     std::string folder;
 };

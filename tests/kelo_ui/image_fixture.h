@@ -104,6 +104,7 @@ protected:
         engine::SpriteFrameCache::destroyInstance();
         engine::TextureCache::destroyInstance();
         engine::Texture2D::setDefaultAlphaPixelFormat(engine::PixelFormat::RGBA8888);
+        t_singletons::destroy_all();
     }
 };
 
@@ -121,6 +122,7 @@ protected:
         engine::SpriteFrameCache::destroyInstance();
         engine::TextureCache::destroyInstance();
         engine::FontLibrary::destroyInstance();
+        t_singletons::destroy_all();
     }
     engine::Scene* makeView(float w, float h,
                             const engine::Color4B& clear = engine::Color4B(40, 44, 52, 255)) {

@@ -2,11 +2,15 @@
 // hides the dialog before handing over that slot's save, the badge of each mode, and the
 // thumbnails that arrive from the worker.
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "dialog_fixture.h"
 #include "game/screens/save_load_dialog.h"
+#include "kelo/core/async_task.h"
+#include "kelo/core/base/singleton.h"
 #include "kelo/ui/image.h"
+#include "tests/support/gate.h"
 
 using dialog_test::DialogFixture;
 
@@ -142,15 +146,32 @@ TEST_F(SaveLoadDialogThreaded, BadgeFollowsTheModeAndShowsWithTheThumbnail) {
 }
 
 TEST_F(SaveLoadDialogThreaded, ClosingBeforeTheThumbnailsArriveIsHarmless) {
+    // The worker is held at a gate, so no thumbnail can be drawn before the dialog has gone.
+    auto* worker = t_singleton<kelo::AsyncTask>::i();
+    test_support::Gate gate;
+    worker->addRequest(kelo::Pair_async_task_request::create(
+        [&gate] {
+            gate.pass();
+            return std::make_pair(0, 0);
+        },
+        nullptr));
+    ASSERT_TRUE(test_support::wait_until([&] { return gate.entered(); }));
     SaveLoadDialogLayout* dialog = open(22, false);
     dialog->onBackKeyDown();
     frames(60);
     engine::AutoreleasePool::instance().clear();
-    // The worker's answers for the ended dialog are dropped.
-    for (int i = 0; i < 30; ++i) {
+    EXPECT_EQ(shown(), nullptr);
+    // Then the worker runs everything queued behind the gate and hands it back; the ended
+    // dialog's thumbnails reach nothing.
+    bool answered = false;
+    worker->addRequest(kelo::Pair_async_task_request::create(
+        nullptr, [&answered](const std::pair<int, int>&) { answered = true; }));
+    gate.open();
+    ASSERT_TRUE(test_support::wait_until([&] {
         frames(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+        return answered;
+    }));
+    frames(2);
     EXPECT_EQ(shown(), nullptr);
 }
 
