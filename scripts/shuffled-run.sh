@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Runs every GoogleTest program of a build once, all its tests in one process, in an order
 # shuffled by a fixed seed, so that state one test leaves behind shows in another.
-# Usage: scripts/shuffled-run.sh [build dir] [seed]   (default: build/dev, the seed of the day)
-# The seed comes from the second argument, else KELO_SHUFFLE_SEED, else today's date (UTC); it is
-# printed first, and each program's command line is printed before it runs, so a failing order
-# is repeated by running that line again.
+# Usage: scripts/shuffled-run.sh [build dir] [seed]   (default: build/dev, seed 1)
+# The seed comes from the second argument, else KELO_SHUFFLE_SEED, else it is 1, so every run of
+# the test command shuffles the same way; it is printed first, and each program's command line is
+# printed before it runs, so a failing order is repeated by running that line again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/dev}
-seed=${2:-${KELO_SHUFFLE_SEED:-$((10#$(date -u +%Y%m%d) % 99999 + 1))}}
+seed=${2:-${KELO_SHUFFLE_SEED:-1}}
 if ! [[ $seed =~ ^[0-9]+$ ]] || [ "$seed" -lt 1 ] || [ "$seed" -gt 99999 ]; then
   echo "shuffled run: the seed must be a number from 1 to 99999, not '$seed'" >&2
   exit 2
