@@ -288,6 +288,10 @@ void GameLayout::savePuzzle(bool solved) {
     }
     // The board stays as it is; the next save point writes it again.
     logger::addEvent(__PRETTY_FUNCTION__, "not saved");
+    say_save_failed();
+}
+
+void GameLayout::say_save_failed() {
     if (_save_failure_said) return;
     _save_failure_said = true;
     t_singleton<kelo::EventManager>::i()->dispatch_event(
@@ -332,7 +336,12 @@ void GameLayout::showSaveDialog() {
     std::weak_ptr<char> alive = _alive;
     dialog->set_slot_callback([this, alive](const std::shared_ptr<Save>& save) {
         if (alive.expired() || save == nullptr) return;
-        write_board(*save, get_board_text(), controls ? controls->getUndo() : std::string(), false);
+        if (!write_board(*save, get_board_text(), controls ? controls->getUndo() : std::string(),
+                         false)) {
+            logger::addEvent(__PRETTY_FUNCTION__, "slot not saved");
+            say_save_failed();
+            return;
+        }
         if (hud) hud->show_load_icon();
     });
     dialog->showOn(this, SEQUENTIAL);

@@ -77,6 +77,8 @@ public:
     // A write that fails keeps the board as it is (the next save point writes it) and shows
     // "Progress cannot be saved!" once per screen.
     void savePuzzle(bool solved);
+    // "Progress cannot be saved!", once per screen.
+    void say_save_failed();
     void loadPuzzle();
     void set_puzzle_complete();
     void showCompleteDialog(bool animated);

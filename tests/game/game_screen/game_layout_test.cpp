@@ -349,6 +349,31 @@ TEST_F(GameScreen, SlotSavesHoldTheBoardAndLoadPutsItBack) {
     EXPECT_EQ(screen->get_board_text(), ".........");
 }
 
+// A slot save that fails is said too, and the slot keeps what it held.
+TEST_F(GameScreen, AFailingSlotSaveIsSaid) {
+    std::vector<std::string> toasts;
+    auto listener = t_singleton<kelo::EventManager>::i()->add_listener(
+        kelo::Toast::SHOW_TOAST_ID,
+        [&](const kelo::value& text) { toasts.push_back(static_cast<const std::string&>(text)); });
+    GameLayout* screen = open();
+    ASSERT_NE(screen, nullptr);
+    play(screen, {{0, 0}});
+    screen->showSaveDialog();
+    frames(40);
+    auto* dialog = dynamic_cast<SaveLoadDialogLayout*>(
+        screen->get_child_layout(kelo::Common_base_layout::LAYOUT_CURRENT));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->get_slot_buttons().size(), 4u);
+    sqlite3* db = t_singleton<kelo::RestDb>::i()->getDb();
+    ASSERT_TRUE(db_test::raw_exec(db, "PRAGMA query_only=1"));
+    tap(dialog->get_slot_buttons()[2]);
+    frames(40);
+    ASSERT_TRUE(db_test::raw_exec(db, "PRAGMA query_only=0"));
+    EXPECT_EQ(toasts, std::vector<std::string>{"Progress cannot be saved!"});
+    EXPECT_EQ(saves()->get(kPuzzle, false)[2]->getData(), "");
+    t_singleton<kelo::EventManager>::i()->remove_listener(listener);
+}
+
 TEST_F(GameScreen, CompletionIsRecordedOnceAndShowsTheDialog) {
     Save::create(kPuzzle, "0........", false, false, "", false);  // a slot save
     GameLayout* screen = open();
