@@ -270,20 +270,17 @@ void TutorialHand::touchAndMove(const engine::Vec2& from, const engine::Vec2& to
         }),
         engine::DelayTime::create(GESTURE_PAUSE),
         kelo::AbsoluteMoveTo::create(travel_time(from, to), to)};
-    if (hide) {
-        steps.push_back(engine::DelayTime::create(GESTURE_PAUSE));
-        steps.push_back(release());
-    }
-    auto* gesture = engine::Sequence::create(steps);
-    if (gesture == nullptr) return;
-    gesture->setTag(GESTURE_TAG);
-    runAction(gesture);
+    run_gesture(std::move(steps), hide);
 }
 
 void TutorialHand::move_and_hide(const engine::Vec2& point, bool hide) {
     stopActionByTag(GESTURE_TAG);
     std::vector<engine::FiniteTimeAction*> steps{
         kelo::AbsoluteMoveTo::create(travel_time(getAbsolutePosition(), point), point)};
+    run_gesture(std::move(steps), hide);
+}
+
+void TutorialHand::run_gesture(std::vector<engine::FiniteTimeAction*> steps, bool hide) {
     if (hide) {
         steps.push_back(engine::DelayTime::create(GESTURE_PAUSE));
         steps.push_back(release());

@@ -101,6 +101,8 @@ private:
     engine::FiniteTimeAction* press() const;
     engine::FiniteTimeAction* release() const;
     float travel_time(const engine::Vec2& from, const engine::Vec2& to) const;
+    // Runs the steps as the hand's gesture, pausing and letting go at the end when `hide`.
+    void run_gesture(std::vector<engine::FiniteTimeAction*> steps, bool hide);
 
     int _cell = 1;
     float _base_scale = 1.0f;

@@ -48,6 +48,18 @@ namespace {
 constexpr int kPuzzle = 22;
 const std::vector<int> kSolution = {0, -1, 0, -1, 0, -1, 0, -1, 0};
 
+// The toasts shown while it lives.
+struct Toasts {
+    Toasts()
+        : listener(t_singleton<kelo::EventManager>::i()->add_listener(
+              kelo::Toast::SHOW_TOAST_ID, [this](const kelo::value& text) {
+                  shown.push_back(static_cast<const std::string&>(text));
+              })) {}
+    ~Toasts() { t_singleton<kelo::EventManager>::i()->remove_listener(listener); }
+    std::vector<std::string> shown;
+    std::shared_ptr<kelo::Listener> listener;
+};
+
 class GameScreen : public dialog_test::DialogFixture {
 protected:
     void SetUp() override {
@@ -81,6 +93,16 @@ protected:
         for (const auto& [cell, state] : cells)
             screen->controls->touchCell(cell, state, false, false);
         screen->controls->finishHistory();
+    }
+    // The save (or load) dialog of the screen, shown.
+    SaveLoadDialogLayout* open_slots(GameLayout* screen, bool save) {
+        if (save)
+            screen->showSaveDialog();
+        else
+            screen->showLoadDialog();
+        frames(40);
+        return dynamic_cast<SaveLoadDialogLayout*>(
+            screen->get_child_layout(kelo::Common_base_layout::LAYOUT_CURRENT));
     }
     Saves::SavePtr main_save(int id = kPuzzle) {
         auto list = saves()->get(id, true);
@@ -208,10 +230,7 @@ TEST_F(GameScreen, ADamagedSavedBoardOpensEmptyWithoutItsUndoAndTheThumbnailAgre
     GameLayout* screen = open();
     ASSERT_NE(screen, nullptr);
     play(screen, {{4, 0}});
-    screen->showLoadDialog();
-    frames(40);
-    auto* dialog = dynamic_cast<SaveLoadDialogLayout*>(
-        screen->get_child_layout(kelo::Common_base_layout::LAYOUT_CURRENT));
+    auto* dialog = open_slots(screen, false);
     ASSERT_NE(dialog, nullptr);
     tap(dialog->get_slot_buttons()[0]);
     frames(40);
@@ -245,26 +264,26 @@ std::string zlib_bomb(size_t size, char byte) {
     return out;
 }
 
-// The process's peak resident size since the last reset_peak(), in MiB (VmHWM).
-double peak_mib() {
+// A size line of /proc/self/status ("VmHWM:", "VmRSS:"), in MiB.
+double status_mib(const std::string& key) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.compare(0, 6, "VmHWM:") == 0) return std::stod(line.substr(6)) / 1024.0;
+        if (line.compare(0, key.size(), key) == 0)
+            return std::stod(line.substr(key.size())) / 1024.0;
     }
     return 0.0;
+}
+// The process's peak resident size since the last reset_peak(), in MiB.
+double peak_mib() {
+    return status_mib("VmHWM:");
 }
 // Starts the peak from the present resident size.
 void reset_peak() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 double resident_mib() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.compare(0, 6, "VmRSS:") == 0) return std::stod(line.substr(6)) / 1024.0;
-    }
-    return 0.0;
+    return status_mib("VmRSS:");
 }
 
 }  // namespace
@@ -317,10 +336,7 @@ TEST_F(GameScreen, SlotSavesHoldTheBoardAndLoadPutsItBack) {
     GameLayout* screen = open();
     ASSERT_NE(screen, nullptr);
     play(screen, {{0, 0}, {2, 0}});
-    screen->showSaveDialog();
-    frames(40);
-    auto* dialog = dynamic_cast<SaveLoadDialogLayout*>(
-        screen->get_child_layout(kelo::Common_base_layout::LAYOUT_CURRENT));
+    auto* dialog = open_slots(screen, true);
     ASSERT_NE(dialog, nullptr);
     ASSERT_EQ(dialog->get_slot_buttons().size(), 4u);
     tap(dialog->get_slot_buttons()[1]);
@@ -330,19 +346,13 @@ TEST_F(GameScreen, SlotSavesHoldTheBoardAndLoadPutsItBack) {
     EXPECT_EQ(slots[1]->getData(), "0.0......");
 
     play(screen, {{4, 0}});
-    screen->showLoadDialog();
-    frames(40);
-    dialog = dynamic_cast<SaveLoadDialogLayout*>(
-        screen->get_child_layout(kelo::Common_base_layout::LAYOUT_CURRENT));
+    dialog = open_slots(screen, false);
     ASSERT_NE(dialog, nullptr);
     tap(dialog->get_slot_buttons()[1]);
     frames(40);
     EXPECT_EQ(screen->get_board_text(), "0.0......");
     // An empty slot gives an empty board of the right size.
-    screen->showLoadDialog();
-    frames(40);
-    dialog = dynamic_cast<SaveLoadDialogLayout*>(
-        screen->get_child_layout(kelo::Common_base_layout::LAYOUT_CURRENT));
+    dialog = open_slots(screen, false);
     ASSERT_NE(dialog, nullptr);
     tap(dialog->get_slot_buttons()[3]);
     frames(40);
@@ -351,17 +361,11 @@ TEST_F(GameScreen, SlotSavesHoldTheBoardAndLoadPutsItBack) {
 
 // A slot save that fails is said too, and the slot keeps what it held.
 TEST_F(GameScreen, AFailingSlotSaveIsSaid) {
-    std::vector<std::string> toasts;
-    auto listener = t_singleton<kelo::EventManager>::i()->add_listener(
-        kelo::Toast::SHOW_TOAST_ID,
-        [&](const kelo::value& text) { toasts.push_back(static_cast<const std::string&>(text)); });
+    Toasts toasts;
     GameLayout* screen = open();
     ASSERT_NE(screen, nullptr);
     play(screen, {{0, 0}});
-    screen->showSaveDialog();
-    frames(40);
-    auto* dialog = dynamic_cast<SaveLoadDialogLayout*>(
-        screen->get_child_layout(kelo::Common_base_layout::LAYOUT_CURRENT));
+    auto* dialog = open_slots(screen, true);
     ASSERT_NE(dialog, nullptr);
     ASSERT_EQ(dialog->get_slot_buttons().size(), 4u);
     sqlite3* db = t_singleton<kelo::RestDb>::i()->getDb();
@@ -369,9 +373,8 @@ TEST_F(GameScreen, AFailingSlotSaveIsSaid) {
     tap(dialog->get_slot_buttons()[2]);
     frames(40);
     ASSERT_TRUE(db_test::raw_exec(db, "PRAGMA query_only=0"));
-    EXPECT_EQ(toasts, std::vector<std::string>{"Progress cannot be saved!"});
+    EXPECT_EQ(toasts.shown, std::vector<std::string>{"Progress cannot be saved!"});
     EXPECT_EQ(saves()->get(kPuzzle, false)[2]->getData(), "");
-    t_singleton<kelo::EventManager>::i()->remove_listener(listener);
 }
 
 TEST_F(GameScreen, CompletionIsRecordedOnceAndShowsTheDialog) {
@@ -412,10 +415,7 @@ TEST_F(GameScreen, AFailingSaveIsSaidOnceAndTriedAgainAtTheNextSavePoint) {
     auto writable = [db](bool on) {
         ASSERT_TRUE(db_test::raw_exec(db, on ? "PRAGMA query_only=0" : "PRAGMA query_only=1"));
     };
-    std::vector<std::string> toasts;
-    auto listener = t_singleton<kelo::EventManager>::i()->add_listener(
-        kelo::Toast::SHOW_TOAST_ID,
-        [&](const kelo::value& text) { toasts.push_back(static_cast<const std::string&>(text)); });
+    Toasts toasts;
 
     GameLayout* screen = open();
     ASSERT_NE(screen, nullptr);
@@ -423,7 +423,7 @@ TEST_F(GameScreen, AFailingSaveIsSaidOnceAndTriedAgainAtTheNextSavePoint) {
     play(screen, {{0, 0}});
     frames(121, 1.0f);  // the first save fails
     EXPECT_EQ(main_save(), nullptr);
-    EXPECT_EQ(toasts, std::vector<std::string>{"Progress cannot be saved!"});
+    EXPECT_EQ(toasts.shown, std::vector<std::string>{"Progress cannot be saved!"});
     writable(true);
     frames(120, 1.0f);
     ASSERT_NE(main_save(), nullptr);
@@ -436,7 +436,7 @@ TEST_F(GameScreen, AFailingSaveIsSaidOnceAndTriedAgainAtTheNextSavePoint) {
     screen->onPause();
     frames(2);
     EXPECT_EQ(main_save()->getData(), "0........");
-    EXPECT_EQ(toasts.size(), 1u) << "once per screen";
+    EXPECT_EQ(toasts.shown.size(), 1u) << "once per screen";
     EXPECT_EQ(screen->get_board_text(), "0/0......");
     writable(true);
     screen->onPause();
@@ -464,8 +464,7 @@ TEST_F(GameScreen, AFailingSaveIsSaidOnceAndTriedAgainAtTheNextSavePoint) {
     screen->onPause();
     writable(true);
     frames(2);
-    EXPECT_EQ(toasts.size(), 2u);
-    t_singleton<kelo::EventManager>::i()->remove_listener(listener);
+    EXPECT_EQ(toasts.shown.size(), 2u);
 }
 
 TEST_F(GameScreen, APuzzleSolvedBeforeOpensCompletedWithItsSolution) {
