@@ -47,4 +47,4 @@ normal=$(measure 0) || exit 1
 printf 'idle puzzle screen, %s s each (CPU %% of one core):\n' "$seconds"
 printf '  slow loop on (power economy 1):  %s %%\n' "$slow"
 printf '  slow loop off (power economy 0): %s %%\n' "$normal"
-awk -v s="$slow" -v n="$normal" 'BEGIN { if (n > 0) printf "  ratio: %.2f (goal: at most 0.25)\n", s / n }'
+awk -v s="$slow" -v n="$normal" 'BEGIN { if (n > 0) printf "  ratio: %.2f\n", s / n }'
