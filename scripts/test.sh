@@ -33,17 +33,12 @@ run_ctest() {
 }
 
 # Each test program of a build once, in one process, shuffled (scripts/shuffled-run.sh): finds
-# state that one test leaves to the next. The seed is printed and kept for the later runs;
-# KELO_SHUFFLE_SEED=<seed> scripts/test.sh repeats the orders. Counts one per program.
+# state that one test leaves to the next. Every run shuffles with the same printed seed;
+# KELO_SHUFFLE_SEED=<seed> scripts/test.sh picks other orders. Counts one per program.
 run_shuffled() {
   local log line
   log=$(mktemp)
   if scripts/shuffled-run.sh "$1" 2>&1 | tee "$log"; then :; fi
-  # Later runs keep the first run's seed.
-  if [ -z "${KELO_SHUFFLE_SEED:-}" ]; then
-    KELO_SHUFFLE_SEED=$(sed -nE 's/^shuffled run: seed ([0-9]+).*/\1/p' "$log" | head -n 1)
-    export KELO_SHUFFLE_SEED
-  fi
   line=$(grep -E '^shuffled run: [0-9]+ of [0-9]+ programs passed' "$log" | tail -n 1 || true)
   if [ -n "$line" ]; then
     local good total
